@@ -313,6 +313,79 @@ TEST_F(Conformance, OpaqueTextPaintsItsCellInTheFillColourThenTransparencyReturn
     EXPECT_FALSE(pixelsOf(*d, 80, 30, rgb(255, 255, 255)).empty());
 }
 
+TEST_F(Conformance, OpaqueTextPaintsNothingOutsideItsRectangle) {
+    // Rectangles narrower or lower than the text's cell: the cell's background is cut off at the
+    // rectangle, as the glyphs are.
+    struct Case {
+        const char* text;
+        CRect box;
+        int32_t alignment;
+    };
+    const Case cases[] = {
+        {"MMMMMMMMMM", CRect(20, 12, 50, 20), AlignCenter},
+        {"MMMMMMMMMM", CRect(20, 12, 50, 20), AlignLeft},
+        {"Ab", CRect(30, 14, 70, 19), AlignRight},
+        {"gjpqy", CRect(10, 0, 90, 6), AlignCenter}, // at the surface's top edge
+    };
+    constexpr uint32_t kBlue = rgb(0, 0, 255);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        Ref<COffscreenContext> c(new COffscreenContext(nullptr, 100, 40, kBlackCColor));
+        c->setFont(2);
+        c->setFontColor(kWhiteCColor);
+        c->setFillColor(CColor{0, 0, 255, 255});
+        c->setDrawingOrigin(CPoint(0, 10));
+        c->drawText(k.text, CRect(k.box).offset(0, -10), true, k.alignment);
+        EXPECT_FALSE(pixelsOf(*c, 100, 40, kBlue).empty());
+        const Ink ink = inkOf(*c, 100, 40, 0);
+        EXPECT_GE(ink.left, k.box.left);
+        EXPECT_GE(ink.top, k.box.top);
+        EXPECT_LT(ink.right, k.box.right);
+        EXPECT_LT(ink.bottom, k.box.bottom);
+    }
+}
+
+TEST_F(Conformance, FontTableFontsAreRequestedAsTheTableSays) {
+    struct Case {
+        int32_t id, style;
+        const char* face;
+        int height, weight;
+        bool decorative, italic, underline;
+    };
+    const Case cases[] = {
+        {0, 0, "Arial", 12, 700, false, false, false},
+        {1, 0, "Arial", 18, 400, false, false, false},
+        {2, 0, "Arial", 14, 400, false, false, false},
+        {3, 0, "Arial", 12, 400, false, false, false},
+        {4, 0, "Arial", 11, 400, false, false, false},
+        {5, 0, "Arial", 10, 400, false, false, false},
+        {6, 0, "Arial", 9, 400, false, false, false},
+        {7, 0, "Symbol", 13, 400, true, false, false},
+        {7, kFontBold, "Symbol", 13, 700, true, false, false},
+        {3, kFontItalic | kFontUnderline, "Arial", 12, 400, false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "font " << k.id << " style " << k.style);
+        Ref<COffscreenContext> c(new COffscreenContext(nullptr, 8, 8, kBlackCColor));
+        c->setFont(k.id, 0, k.style);
+        testsupport::FontFacts facts;
+        ASSERT_TRUE(testsupport::fontFacts(
+            platform::currentObject(c->getSystemContext(), platform::ObjectKind::Font), facts));
+        EXPECT_EQ(facts.face, k.face);
+        EXPECT_EQ(facts.pixelHeight, k.height);
+        EXPECT_EQ(facts.weight, k.weight);
+        EXPECT_EQ(facts.decorative, k.decorative);
+        EXPECT_FALSE(facts.fixedPitch);
+        EXPECT_EQ(facts.italic, k.italic);
+        EXPECT_EQ(facts.underline, k.underline);
+        // Default character set, string output precision, stroke clip precision, default quality.
+        EXPECT_EQ(facts.charSet, 1);
+        EXPECT_EQ(facts.outPrecision, 1);
+        EXPECT_EQ(facts.clipPrecision, 2);
+        EXPECT_EQ(facts.quality, 0);
+    }
+}
+
 TEST_F(Conformance, FontTableDecidesHeightAndFontZeroIsBold) {
     auto measure = [](int32_t id, int32_t size, int32_t style, int32_t* selected = nullptr,
                       int32_t* height = nullptr) {

@@ -55,6 +55,17 @@ int dragOver(void* window);
 void dragLeave(void* window);
 int dropFiles(void* window, int files);
 
+// What a font object was made from, as the platform keeps it (Win32: its LOGFONTA).
+struct FontFacts {
+    std::string face;
+    int pixelHeight = 0; // character height (the request's negative height, made positive)
+    int weight = 0;
+    bool italic = false, underline = false;
+    bool decorative = false, fixedPitch = false;
+    int charSet = -1, outPrecision = -1, clipPrecision = -1, quality = -1;
+};
+bool fontFacts(platform::Object font, FontFacts& facts);
+
 // The pixels of a window as the screen shows them.
 uint32_t windowPixel(void* window, int x, int y);
 

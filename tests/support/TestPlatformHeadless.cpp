@@ -2,6 +2,7 @@
 
 #include "platform/Window.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/HeadlessObjects.h"
 
 namespace testsupport {
 
@@ -83,6 +84,23 @@ int dropFiles(void* window, int) { return headless::drop(static_cast<Window>(win
 
 uint32_t windowPixel(void* window, int x, int y) {
     return headless::windowPixel(static_cast<Window>(window), x, y);
+}
+
+bool fontFacts(platform::Object font, FontFacts& facts) {
+    if (!font || font->kind != ObjectKind::Font || font->stock) return false;
+    const auto& f = *static_cast<const FontObject*>(font);
+    facts.face = f.request.face;
+    facts.pixelHeight = f.pixelHeight;
+    facts.weight = f.request.weight;
+    facts.italic = f.request.italic;
+    facts.underline = f.request.underline;
+    facts.decorative = f.request.decorative;
+    facts.fixedPitch = f.request.fixedPitch;
+    facts.charSet = f.request.charSet;
+    facts.outPrecision = f.request.outPrecision;
+    facts.clipPrecision = f.request.clipPrecision;
+    facts.quality = f.request.quality;
+    return true;
 }
 
 ImageLibrary::ImageLibrary() : library(platform::loadImageLibrary()) {}

@@ -246,6 +246,24 @@ uint32_t windowPixel(void* window, int x, int y) {
     return c;
 }
 
+bool fontFacts(platform::Object font, FontFacts& facts) {
+    LOGFONTA lf{};
+    if (!font || GetObjectA(reinterpret_cast<HGDIOBJ>(font), sizeof lf, &lf) != sizeof lf)
+        return false;
+    facts.face = lf.lfFaceName;
+    facts.pixelHeight = -lf.lfHeight;
+    facts.weight = lf.lfWeight;
+    facts.italic = lf.lfItalic != 0;
+    facts.underline = lf.lfUnderline != 0;
+    facts.decorative = (lf.lfPitchAndFamily & 0xF0) == FF_DECORATIVE;
+    facts.fixedPitch = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH;
+    facts.charSet = lf.lfCharSet;
+    facts.outPrecision = lf.lfOutPrecision;
+    facts.clipPrecision = lf.lfClipPrecision;
+    facts.quality = lf.lfQuality;
+    return true;
+}
+
 ImageLibrary::ImageLibrary() : library(platform::loadImageLibrary()) {}
 ImageLibrary::~ImageLibrary() { platform::freeImageLibrary(library); }
 

@@ -56,6 +56,9 @@ struct FontObject : GraphicsObject {
     explicit FontObject(bool isStock) : GraphicsObject(ObjectKind::Font, isStock) {}
     RV_CACHED_ALLOCATION(FontObject)
     FontFace* face = nullptr; // null: draws no glyphs
+    // What the font was asked for (face points to faceName), as GDI keeps a font's LOGFONT.
+    FontDescription request;
+    std::string faceName;
     int pixelHeight = 12;
     bool underline = false;
     bool syntheticBold = false;

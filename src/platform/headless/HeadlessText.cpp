@@ -146,8 +146,13 @@ void renderText(SurfaceObject& s, const FontObject& font, const char* text, cons
     area.bottom = std::min(area.bottom, rect.bottom);
     if (area.right <= area.left || area.bottom <= area.top) return;
 
-    if (!s.transparentText)
-        fillPixels(s, {x, top, x + width, top + lineHeight}, toPixel(s.textBackground));
+    // An opaque cell is cut off like its glyphs.
+    if (!s.transparentText) {
+        const IRect cell{std::max(x, area.left), std::max(top, area.top),
+                         std::min(x + width, area.right), std::min(top + lineHeight, area.bottom)};
+        if (cell.right > cell.left && cell.bottom > cell.top)
+            fillPixels(s, cell, toPixel(s.textBackground));
+    }
 
     const uint32_t color = toPixel(s.textColor);
     const uint32_t tr = (color >> 16) & 0xFF, tg = (color >> 8) & 0xFF, tb = color & 0xFF;
@@ -192,6 +197,9 @@ void renderText(SurfaceObject& s, const FontObject& font, const char* text, cons
 
 Object createFont(const FontDescription& d) {
     auto* font = new FontObject;
+    font->faceName = d.face ? d.face : "";
+    font->request = d;
+    font->request.face = font->faceName.c_str();
     font->face = headless_detail::findFace(d.face, d.weight, d.italic, d.decorative, d.fixedPitch);
     font->pixelHeight = d.pixelHeight > 0 ? d.pixelHeight : (d.pixelHeight < 0 ? -d.pixelHeight : 12);
     font->underline = d.underline;
