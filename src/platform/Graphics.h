@@ -3,7 +3,7 @@
 // Win32: a Surface is an HDC, an Object an HGDIOBJ (pen, brush, font or bitmap) and the calls map
 // one to one onto GDI. Headless: software surfaces of 32-bit premultiplied BGRA pixels with GDI's
 // pixel rules (fills leave out nothing of their rectangle, lines leave out their end point, the
-// clip is one rectangle), text through FreeType with faces found by fontconfig.
+// clip is one rectangle), text through FreeType with faces the build embeds.
 #pragma once
 
 #include <cstdint>

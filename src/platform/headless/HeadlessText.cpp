@@ -1,17 +1,20 @@
-// Single-line text with FreeType; faces are found by name through fontconfig, which substitutes a
-// metric-compatible face (Liberation Sans for "Arial") the way the platform's font mapper does.
+// Single-line text with FreeType, in faces the build compiled into the module (EmbeddedFonts.h),
+// so that text looks the same on every machine whatever fonts it has installed. The module's own
+// font mapper stands in for the platform's: the label's handwriting face "jr!hand" (and any other
+// fixed-pitch request, the label's properties) gets the embedded handwriting face; every other
+// face, "Arial" and "Symbol" of the font table among them, gets Liberation Sans, the face with
+// Arial's metrics, from its bold file for weights from 600. Styles the files lack are drawn
+// synthetically.
+#include "platform/headless/EmbeddedFonts.h"
 #include "platform/headless/HeadlessObjects.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <map>
-#include <memory>
+#include <array>
+#include <cstring>
 #include <mutex>
-#include <string>
-#include <tuple>
 
 namespace platform {
 
@@ -23,21 +26,22 @@ struct FontFace {
 
 namespace {
 
+enum FaceIndex { kSans, kSansBold, kHand, kFaceCount };
+constexpr const char* kFaceNames[kFaceCount] = {"sans", "sans-bold", "hand"};
+
 struct FaceCache {
     FT_Library library = nullptr;
-    FcConfig* config = nullptr; // our own, so that nothing of it outlives the process's end
-    std::map<std::tuple<std::string, int, bool, bool, bool>, std::unique_ptr<FontFace>> faces;
+    std::array<FontFace, kFaceCount> faces{};
+    std::array<bool, kFaceCount> loaded{};
     std::mutex mutex;
 
     FaceCache() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
-        config = FcInitLoadConfigAndFonts();
     }
     ~FaceCache() {
-        for (auto& entry : faces)
-            if (entry.second->face) FT_Done_Face(entry.second->face);
+        for (FontFace& f : faces)
+            if (f.face) FT_Done_Face(f.face);
         if (library) FT_Done_FreeType(library);
-        if (config) FcConfigDestroy(config);
     }
 };
 
@@ -46,40 +50,34 @@ FaceCache& cache() {
     return instance;
 }
 
-FontFace* loadFace(FaceCache& c, const char* family, int weight, bool italic, bool decorative,
-                   bool fixedPitch) {
-    auto result = std::make_unique<FontFace>();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    // The generic family as a fallback, as the platform does for unknown faces; a fixed-pitch
-    // request falls back on a monospaced face.
-    const char* generic = fixedPitch ? "monospace" : (decorative ? "serif" : "sans-serif");
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
-    if (fixedPitch) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(c.config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult matchResult = FcResultNoMatch;
-    FcPattern* match = c.config ? FcFontMatch(c.config, pattern, &matchResult) : nullptr;
-    FcPatternDestroy(pattern);
-    if (match) {
-        FcChar8* file = nullptr;
-        int index = 0, fileWeight = FC_WEIGHT_REGULAR, fileSlant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &fileWeight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &fileSlant);
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && c.library) {
-            FT_Face face = nullptr;
-            if (FT_New_Face(c.library, reinterpret_cast<const char*>(file), index, &face) == 0) {
-                result->face = face;
-                result->boldFile = fileWeight >= FC_WEIGHT_DEMIBOLD;
-                result->italicFile = fileSlant != FC_SLANT_ROMAN;
-            }
+// The embedded face of that index, opened at its first use; a face without glyphs (null) when the
+// table lacks it or FreeType refuses it.
+FontFace* loadFace(FaceCache& c, FaceIndex index) {
+    FontFace& result = c.faces[index];
+    if (c.loaded[index]) return &result;
+    c.loaded[index] = true;
+    if (!c.library) return &result;
+    for (std::size_t i = 0; i < headless::kEmbeddedFontCount; ++i) {
+        const headless::EmbeddedFont& font = headless::kEmbeddedFonts[i];
+        if (std::strcmp(font.name, kFaceNames[index]) != 0) continue;
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(c.library, font.data, FT_Long(font.size), 0, &face) == 0) {
+            result.face = face;
+            result.boldFile = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+            result.italicFile = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
         }
-        FcPatternDestroy(match);
+        break;
     }
-    return result.release();
+    return &result;
+}
+
+bool sameFaceName(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        const char ca = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        const char cb = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (ca != cb) return false;
+    }
+    return *a == *b;
 }
 
 // Windows-1252 bytes to Unicode: 0x80..0x9F hold typographic characters, the rest is Latin-1.
@@ -99,16 +97,12 @@ inline uint32_t blendChannel(uint32_t text, uint32_t dst, uint32_t coverage) {
 
 namespace headless_detail {
 
-FontFace* findFace(const char* family, int weight, bool italic, bool decorative, bool fixedPitch) {
+FontFace* findFace(const char* family, int weight, bool /*italic*/, bool /*decorative*/,
+                   bool fixedPitch) {
     FaceCache& c = cache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    auto key = std::make_tuple(std::string(family ? family : ""), weight >= 600 ? 700 : 400, italic,
-                               decorative, fixedPitch);
-    auto found = c.faces.find(key);
-    if (found != c.faces.end()) return found->second.get();
-    FontFace* face = loadFace(c, std::get<0>(key).c_str(), weight, italic, decorative, fixedPitch);
-    c.faces.emplace(key, std::unique_ptr<FontFace>(face));
-    return face;
+    if (fixedPitch || sameFaceName(family ? family : "", "jr!hand")) return loadFace(c, kHand);
+    return loadFace(c, weight >= 600 ? kSansBold : kSans);
 }
 
 void renderText(SurfaceObject& s, const FontObject& font, const char* text, const IRect& rect,
