@@ -1,5 +1,6 @@
 // What only the headless backend can show: the graphics objects a context makes and frees, the
-// mouse state with swapped buttons, the scripted mouse and the virtual clock.
+// mouse state with swapped buttons, the scripted mouse and the virtual clock, and which of the
+// faces the module carries a font request draws with.
 #include "LiveObjects.h"
 
 #include "platform/Input.h"
@@ -9,6 +10,9 @@
 #include "toolkit/MouseState.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace toolkit;
 namespace headless = platform::headless;
@@ -150,6 +154,64 @@ TEST_F(Headless, AFrameWithoutAParentDrawsOffScreen) {
     EXPECT_EQ(foreign->getSystemWindow(), nullptr);
     foreign->idle();
     delete foreign;
+}
+
+} // namespace
+
+namespace {
+
+// The pixels of a line of text drawn with a font made from the description.
+std::vector<uint32_t> textPixels(const platform::FontDescription& description) {
+    auto* c = new COffscreenContext(nullptr, 160, 30, kBlackCColor);
+    c->setFontColor(kWhiteCColor);
+    platform::Object font = platform::createFont(description);
+    platform::Object previous = platform::selectObject(c->getSystemContext(), font);
+    platform::drawText(c->getSystemContext(), "Hamburg 0 dB", {0, 0, 160, 30},
+                       platform::TextAlign::Left);
+    platform::selectObject(c->getSystemContext(), previous);
+    platform::deleteObject(font);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 160; ++x) pixels.push_back(platform::getPixel(c->getSystemContext(), x, y));
+    c->release();
+    return pixels;
+}
+
+std::vector<uint32_t> textPixels(const char* face, int weight, bool fixedPitch = false) {
+    platform::FontDescription d;
+    d.face = face;
+    d.pixelHeight = 16;
+    d.weight = weight;
+    d.fixedPitch = fixedPitch;
+    return textPixels(d);
+}
+
+TEST_F(Headless, EveryRequestDrawsWithAFaceTheModuleCarries) {
+    // The module's faces: the label's handwriting face for "jr!hand" and for fixed-pitch requests,
+    // the sans face (bold from weight 600) for every other name, known or not.
+    const auto sans = textPixels("Arial", 400);
+    const auto bold = textPixels("Arial", 700);
+    const auto hand = textPixels("jr!hand", 400, true);
+    const std::vector<uint32_t> nothing(sans.size(), 0);
+    for (const auto* drawn : {&sans, &bold, &hand}) EXPECT_NE(*drawn, nothing);
+    EXPECT_NE(sans, bold);
+    EXPECT_NE(sans, hand);
+    EXPECT_NE(bold, hand);
+    struct Case {
+        const char* face;
+        int weight;
+        bool fixedPitch;
+        const std::vector<uint32_t>& expected;
+    };
+    const Case cases[] = {
+        {"Symbol", 400, false, sans},     {"No Such Face", 400, false, sans},
+        {"", 400, false, sans},           {"Symbol", 700, false, bold},
+        {"JR!HAND", 400, false, hand},    {"Courier New", 400, true, hand},
+        {"jr!hand", 400, false, hand},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(textPixels(k.face, k.weight, k.fixedPitch), k.expected)
+            << k.face << " " << k.weight << (k.fixedPitch ? " fixed" : "");
 }
 
 } // namespace
