@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         }
         for (const Font& f : fonts) {
             if (f.name == font.name) {
-                std::fprintf(stderr, "rv_embed_fonts: the name %s is given twice\n", f.name.c_str());
+                std::fprintf(stderr, "rv_embed_fonts: the name %s is given twice\n",
+                             f.name.c_str());
                 return 1;
             }
         }

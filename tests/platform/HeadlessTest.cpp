@@ -172,7 +172,8 @@ std::vector<uint32_t> textPixels(const platform::FontDescription& description) {
     platform::deleteObject(font);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 160; ++x) pixels.push_back(platform::getPixel(c->getSystemContext(), x, y));
+        for (int x = 0; x < 160; ++x)
+            pixels.push_back(platform::getPixel(c->getSystemContext(), x, y));
     c->release();
     return pixels;
 }
