@@ -50,8 +50,10 @@ TEST(PeakLevel, NoPeakIsLostBetweenReadAndReset) {
         const long takesBefore = takes.load(std::memory_order_acquire);
         led.feedLevel(n);
         fed.store(n, std::memory_order_release);
-        while (takes.load(std::memory_order_acquire) < takesBefore + 2) {
-            std::this_thread::yield();
+        for (int spins = 0; takes.load(std::memory_order_acquire) < takesBefore + 2; ++spins) {
+            if (spins > 100) {
+                std::this_thread::yield(); // the taker is not running: let it
+            }
         }
     }
     done.store(true, std::memory_order_release);
