@@ -22,6 +22,20 @@ void feedBlock(meter::VuBallistics& meter, const double* levels, std::size_t cou
 
 } // namespace
 
+std::vector<float> toneAtReference(double sampleRate) {
+    if (!(sampleRate > 0.0)) {
+        return {};
+    }
+    const auto frames = static_cast<std::size_t>(std::llround(kRunSeconds * sampleRate));
+    const double amplitude = std::pow(10.0, kReferenceDb / 20.0);
+    std::vector<float> tone(frames);
+    for (std::size_t n = 0; n < frames; ++n) {
+        tone[n] = static_cast<float>(
+            amplitude * std::sin(2.0 * std::numbers::pi * kToneHz * double(n) / sampleRate));
+    }
+    return tone;
+}
+
 StepResponse measureStepResponse(double sampleRate, std::size_t blockSize) {
     StepResponse result;
     result.sampleRate = sampleRate;
@@ -33,18 +47,17 @@ StepResponse measureStepResponse(double sampleRate, std::size_t blockSize) {
     }
 
     // The host's samples are floats; processing rectifies them in double.
-    const double amplitude = std::pow(10.0, kReferenceDb / 20.0);
+    const std::vector<float> tone = toneAtReference(sampleRate);
     std::vector<double> levels(frames);
     for (std::size_t n = 0; n < frames; ++n) {
-        const auto sample = static_cast<float>(
-            amplitude * std::sin(2.0 * std::numbers::pi * kToneHz * double(n) / sampleRate));
-        levels[n] = effect::levelsFor(effect::ChannelMode::leftRight, false, sample, 0.0).first;
+        levels[n] = effect::levelsFor(effect::ChannelMode::leftRight, false, tone[n], 0.0).first;
     }
 
     // The reference, frame by frame: every output is seen.
     const auto rate = static_cast<float>(sampleRate);
     meter::VuBallistics reference(rate, kFrames);
-    std::vector<double> output(frames);
+    std::vector<double>& output = result.output;
+    output.resize(frames);
     for (std::size_t n = 0; n < frames; ++n) {
         reference.feedLevel(levels[n]);
         output[n] = reference.level();

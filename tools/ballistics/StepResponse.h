@@ -16,6 +16,8 @@ constexpr double kSettleSeconds = 0.1; // the final stretch whose mean is the se
 struct StepResponse {
     double sampleRate = 0.0;
     std::size_t blockSize = 0;
+    // The filter output after each frame fed, frame by frame (the reference).
+    std::vector<double> output;
     // The filter output after each frame fed, relative to the settled reading: entry n is the
     // needle once n + 1 frames have been fed, at time (n + 1) / sampleRate after the tone began.
     std::vector<double> deflection;
@@ -32,9 +34,13 @@ struct StepResponse {
     double secondsToPeak() const { return double(framesToPeak) / sampleRate; }
 };
 
-// The tone, a float sine of amplitude 10^(kReferenceDb / 20) starting at phase 0, is fed for
-// kRunSeconds in blocks of `blockSize` frames (the last one shorter) as the plug-in feeds the
-// left meter in its left-and-right mode. `sampleRate` > 0, `blockSize` > 0.
+// The tone as a host hands it over: float samples of a sine of amplitude 10^(kReferenceDb / 20)
+// starting at phase 0, kRunSeconds long. Empty unless `sampleRate` > 0.
+std::vector<float> toneAtReference(double sampleRate);
+
+// The tone is fed in blocks of `blockSize` frames (the last one shorter) as the plug-in feeds the
+// left meter in its left-and-right mode. `sampleRate` > 0, `blockSize` > 0; otherwise the
+// response is empty.
 StepResponse measureStepResponse(double sampleRate, std::size_t blockSize);
 
 } // namespace ballistics
