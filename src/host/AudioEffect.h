@@ -4,8 +4,8 @@
 // Threads. The host's audio thread calls the process functions, one call at a time per instance.
 // Its user-interface thread calls the editor opcodes. Parameters may come from any thread, the
 // audio thread included (automation); sample rate, block size, chunks and the text queries from
-// any thread but, in practice, not during a process call on the same thread. Each operation below
-// says where it runs and what it may wait for; those that say nothing wait for nothing.
+// any thread. Each operation below says where it runs and what it may wait for; those that say
+// nothing wait for nothing.
 #pragma once
 
 #include "host/VstAbi.h"
