@@ -3,9 +3,9 @@
 //
 // Threads. The host's audio thread calls the process functions, one call at a time per instance.
 // Its user-interface thread calls the editor opcodes. Parameters may come from any thread, the
-// audio thread included (automation); sample rate, block size, chunks and the text queries from
-// any thread. Each operation below says where it runs and what it may wait for; those that say
-// nothing wait for nothing.
+// audio thread included (automation); sample rate, block size and the text queries from any
+// thread; chunks from any thread but the audio thread. Each operation below says where it runs
+// and what it may wait for; those that say nothing wait for nothing.
 #pragma once
 
 #include "host/VstAbi.h"
