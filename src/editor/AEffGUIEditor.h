@@ -22,14 +22,22 @@ public:
     explicit AEffGUIEditor(AudioEffectX* effect);
     ~AEffGUIEditor() override;
 
+    // User-interface thread. getRect hands out the address of the size, which stays valid for
+    // the editor's life and changes when the editor changes size.
     bool getRect(ERect** rect) override;
+    // User-interface thread: redraws what is dirty into the window; never waits.
     void idle() override;
+    // User-interface thread: keys and the wheel go to the frame.
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
     bool onWheel(float distance) override;
+    // Any thread: one atomic value shared by the process.
     bool setKnobMode(VstInt32 mode) override;
 
+    // The effect's setParameter calls this on the caller's thread (see the derived editor).
     virtual void setParameter(VstInt32 index, float value);
+    // User-interface thread, inside a control's gesture: audioMasterBeginEdit and
+    // audioMasterEndEdit to the host.
     void beginEdit(VstInt32 index) override;
     void endEdit(VstInt32 index) override;
     // One paced step of redrawing, paint handling and host idle time (see the .cpp).

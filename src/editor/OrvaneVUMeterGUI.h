@@ -43,14 +43,30 @@ public:
     explicit OrvaneVUMeterGUI(OrvaneVUMeter* effect);
     ~OrvaneVUMeterGUI() override;
 
+    // User-interface thread. Decodes the skin, builds the frame, its window and the controls
+    // (allocating), and publishes the open state last. An editor already open is closed first,
+    // with the waits of close.
     bool open(void* parent) override;
+    // User-interface thread (or effClose's thread, through the effect's destructor). Ends a
+    // label edit, clears the open state, then waits until no audio block that saw the editor
+    // open is still feeding it and no call from another thread (setParameter, setReferenceLevel,
+    // setMeterSampleRate, setHoldNeedle, rebuild, setLabelText) is still inside; then destroys
+    // the frame.
     void close() override;
+    // The user-interface thread that opened the editor: carries out what other threads left for
+    // it (Xtnd may ask the host to resize its window; the label work takes the label mutex),
+    // then redraws.
     void idle() override;
+    // Any thread; never waits. On the user-interface thread the control shows the stored value
+    // at once; elsewhere at the next idle call.
     void setParameter(VstInt32 index, float value) override;
 
+    // User-interface thread, inside a control's click handler or a label edit: stores through
+    // setParameterAutomated (the host hears audioMasterAutomate) or the label mutex.
     void valueChanged(toolkit::CDrawContext* context, toolkit::CControl* control) override;
 
     // Audio thread, once per sample frame: first drives the left meter and LED, second the right.
+    // Never waits; atomic counters only.
     void feedLevels(double first, double second);
 
     // The same feed for a whole audio block: the editor's open state is taken once, when the
@@ -71,11 +87,16 @@ public:
         editor::OpenGate::Pass pass;
         bool active;
     };
+    // The thread of the effect's setSampleRate. Takes the set-up mutex, makes new feeds back
+    // off, and waits until a running audio block has finished feeding before the filters are
+    // set up again: at most one block's processing.
     void setMeterSampleRate(double sampleRate);
+    // The thread of the effect's setParameter or setChunk, the audio thread included. Takes the
+    // set-up mutex, so it may wait for a sample-rate set-up running on another thread.
     void setReferenceLevel(double referenceDb);
     // These change windows, bitmaps and the label; called on a thread other than the one that
     // opened the editor, they are carried out at its next idle call, from the effect's values
-    // current then.
+    // current then. Any thread; they never wait.
     void setHoldNeedle(bool on);
     void rebuild();
     void setLabelText(const char* text);

@@ -1,4 +1,6 @@
 // The editor as the host interface sees it: a window the host can open inside its own.
+// Every operation here runs on the host's user-interface thread (the one that opens the editor;
+// some hosts use a thread of their own for all editors), and the host never overlaps two of them.
 #pragma once
 
 #include "host/VstAbi.h"

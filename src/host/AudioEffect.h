@@ -1,5 +1,11 @@
 // The base of every effect: owns the record the host holds, forwards the record's entries to
 // virtual operations and answers the basic opcodes 0 to 24.
+//
+// Threads. The host's audio thread calls the process functions, one call at a time per instance.
+// Its user-interface thread calls the editor opcodes. Parameters may come from any thread, the
+// audio thread included (automation); sample rate, block size and the text queries from any
+// thread; chunks from any thread but the audio thread. Each operation below says where it runs
+// and what it may wait for; those that say nothing wait for nothing.
 #pragma once
 
 #include "host/VstAbi.h"
@@ -17,6 +23,10 @@ public:
     AudioEffect(const AudioEffect&) = delete;
     AudioEffect& operator=(const AudioEffect&) = delete;
 
+    // The opcode's thread: effEditOpen, effEditClose, effEditIdle, effEditGetRect and the key
+    // opcodes on the user-interface thread; effClose there too, after the editor is closed and
+    // processing has stopped; every other opcode on any thread. Waits only as the operation it
+    // reaches does (effEditClose, effSetSampleRate and effSetChunk may wait: see the effect).
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                  float opt);
 
@@ -25,14 +35,20 @@ public:
     virtual void suspend() {}
     virtual void resume() {}
 
+    // Any thread; the rate is one atomic value.
     virtual void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     virtual void setBlockSize(VstInt32 size) { blockSize = size; }
 
+    // Audio thread. Must not allocate, lock against the user-interface thread or call the
+    // platform.
     virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) = 0;
     virtual void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames);
 
+    // Any thread, the audio thread included. getParameter reads one atomic value.
     virtual void setParameter(VstInt32 index, float value);
     virtual float getParameter(VstInt32 index);
+    // The user-interface thread, from the editor: setParameter, then audioMasterAutomate to the
+    // host, which may call back into this effect before it answers.
     virtual void setParameterAutomated(VstInt32 index, float value);
 
     virtual VstInt32 getProgram() { return curProgram; }
@@ -44,6 +60,8 @@ public:
     virtual void getParameterDisplay(VstInt32 index, char* text);
     virtual void getParameterName(VstInt32 index, char* text);
 
+    // Any thread but the audio thread, one chunk call at a time per instance: the buffer that
+    // getChunk hands out lives until the next getChunk.
     virtual VstInt32 getChunk(void** data, bool isPreset);
     virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset);
 

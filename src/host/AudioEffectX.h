@@ -1,4 +1,8 @@
 // The extended effect base: answers the opcodes 25 to 79 and wraps the extended host callbacks.
+// Threads as in AudioEffect: effEditKeyDown and effEditKeyUp come on the user-interface thread,
+// the other opcodes here on any thread. The wrappers call the host on the caller's thread; the
+// editor's (beginEdit, endEdit, sizeWindow, getHostVendorString) run on the user-interface
+// thread.
 #pragma once
 
 #include "host/AudioEffect.h"

@@ -23,6 +23,8 @@ AudioEffect* makeVuMeter(audioMasterCallback host) {
 
 } // namespace
 
+// The exported entry point, also exported as "main". Any thread the host loads plug-ins on,
+// several at once included: each call makes an independent instance (host::createEffectRecord).
 RV_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host) {
     return host::createEffectRecord(host, makeVuMeter);
 }

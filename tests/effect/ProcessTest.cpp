@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,11 +145,17 @@ TEST(Processing, ModeChangeDuringABlockWaitsForTheNextBlock) {
     std::vector<float> left(kFrames, 0.8f), right(kFrames, -0.4f);
     float* io[2] = {left.data(), right.data()};
     std::thread audio([&] { plugin.record->processReplacing(plugin.record, io, io, kFrames); });
-    while (plugin.gui().ledAt(1)->peak() == 0.0) {
-        std::this_thread::yield(); // the block has started feeding
+    // Wait until the block has started feeding; a block that never feeds fails instead of
+    // hanging the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool feeding = false;
+    while (!(feeding = plugin.gui().ledAt(1)->peak() != 0.0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
     }
     setMode(plugin, 0.0f);
     audio.join();
+    ASSERT_TRUE(feeding) << "the block fed no level within a minute";
     EXPECT_NEAR(plugin.gui().ledAt(1)->takePeak(), 0.4, 1e-7) << "mode 1 for the whole block";
     plugin.record->processReplacing(plugin.record, io, io, 1);
     EXPECT_NEAR(plugin.gui().ledAt(1)->takePeak(), 0.6, 1e-7) << "mode 0 from the next block";

@@ -1,8 +1,12 @@
+#include "StepResponse.h"
 #include "meter/VuBallistics.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <string>
+#include <tuple>
 
 using meter::VuBallistics;
 
@@ -121,3 +125,36 @@ TEST(Ballistics, EveryStepRaisesTheDirtyFlagItIsPointedAt) {
     vu.feedLevel(0.1);
     EXPECT_TRUE(vu.dirtyFlag().load());
 }
+
+// The published figures: a 1 kHz tone switched on at the reference level, at every common
+// sample rate and block size, read as the standard reads a needle (relative to its settled
+// reading). 99 % within one sample period of 300 ms, an overshoot of 1 to 1.5 %, and feeding in
+// blocks leaves the filter where feeding frame by frame does.
+class StandardStep : public ::testing::TestWithParam<std::tuple<double, std::size_t>> {};
+
+TEST_P(StandardStep, MeetsTheVuStandardsMarks) {
+    const auto [rate, block] = GetParam();
+    const ballistics::StepResponse r = ballistics::measureStepResponse(rate, block);
+    ASSERT_EQ(r.deflection.size(), static_cast<std::size_t>(std::llround(2.0 * rate)));
+    // The settled reading is the mean of the rectified tone: 2 / pi of its amplitude, less a
+    // little where a period has few samples (about 0.14 % at 48 in a period).
+    const double amplitude = std::pow(10.0, -18.0 / 20.0);
+    EXPECT_NEAR(r.settled / (amplitude * 2.0 / std::numbers::pi), 1.0, 3e-3);
+    EXPECT_GT(r.framesTo99, 0);
+    EXPECT_LE(std::fabs(static_cast<double>(r.framesTo99) - 0.3 * rate), 1.0)
+        << r.secondsTo99() * 1000.0 << " ms";
+    EXPECT_GE(r.overshoot, 0.01);
+    EXPECT_LE(r.overshoot, 0.015);
+    EXPECT_GT(r.framesToPeak, r.framesTo99) << "the overshoot comes after the rise";
+    EXPECT_TRUE(r.blocksMatchReference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RatesAndBlocks, StandardStep,
+    ::testing::Combine(::testing::Values(44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
+                       ::testing::Values(std::size_t{1}, std::size_t{37}, std::size_t{512},
+                                         std::size_t{4096})),
+    [](const auto& info) {
+        return std::to_string(static_cast<long>(std::get<0>(info.param))) + "Hz_block" +
+               std::to_string(std::get<1>(info.param));
+    });

@@ -22,28 +22,42 @@ TEST(PeakLevel, KeepsTheLargestLevelAndIgnoresNaN) {
     EXPECT_EQ(led.takePeak(), 0.0);
 }
 
-// A feeding thread and a taking thread: every peak that was fed is seen by some take.
+// A feeding thread and a taking thread. The feeder feeds 1, 2, 3, ... and publishes how many it
+// has fed after each one; the taker reads that count before each take. Every value fed before a
+// take must have come out of that take or an earlier one: a take that reads the peak and then
+// resets it in two steps loses a value fed in between, and the next take finds less than was fed
+// before it. The feeder lets two takes pass after each feed, so that a lost value is not hidden
+// by the next, larger one. The last value must be in some take or in the peak left at the end.
 TEST(PeakLevel, NoPeakIsLostBetweenReadAndReset) {
     PeakLevel led;
-    constexpr int kFeeds = 200000;
+    constexpr int kFeeds = 5000;
+    std::atomic<int> fed{0};
+    std::atomic<long> takes{0};
     std::atomic<bool> done{false};
     double highestTaken = 0.0;
+    long takesShort = 0;
     std::thread taker([&] {
-        while (!done.load()) {
+        while (!done.load(std::memory_order_acquire)) {
+            const int fedBefore = fed.load(std::memory_order_acquire);
             highestTaken = std::max(highestTaken, led.takePeak());
+            if (highestTaken < fedBefore) {
+                ++takesShort;
+            }
+            takes.fetch_add(1, std::memory_order_release);
         }
-        highestTaken = std::max(highestTaken, led.takePeak());
     });
-    double expected = 0.0;
-    int lost = 0;
     for (int n = 1; n <= kFeeds; ++n) {
-        // Rising then falling sawtooth: each tooth's top must show up in a take.
-        const double level = (n % 1000) + 1.0;
-        led.feedLevel(level);
-        expected = std::max(expected, level);
+        const long takesBefore = takes.load(std::memory_order_acquire);
+        led.feedLevel(n);
+        fed.store(n, std::memory_order_release);
+        for (int spins = 0; takes.load(std::memory_order_acquire) < takesBefore + 2; ++spins) {
+            if (spins > 100) {
+                std::this_thread::yield(); // the taker is not running: let it
+            }
+        }
     }
-    done.store(true);
+    done.store(true, std::memory_order_release);
     taker.join();
-    EXPECT_EQ(highestTaken, expected);
-    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(takesShort, 0) << "of " << takes.load() << " takes";
+    EXPECT_EQ(std::max(highestTaken, led.peak()), double(kFeeds));
 }

@@ -228,9 +228,13 @@ TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
     char expectedClass[32];
     std::snprintf(expectedClass, sizeof expectedClass, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
                   reinterpret_cast<uintptr_t>(module));
-    EXPECT_EQ(std::strlen(expectedClass), 6 + 2 * sizeof(void*));
     HWND editor = FindWindowExA(host, nullptr, expectedClass, nullptr);
     ASSERT_NE(editor, nullptr) << "no child window of class " << expectedClass;
+    // FindWindowExA matches class names without regard to case: the name itself, as the module
+    // registered it, has the upper-case digits and the full width.
+    char actualClass[64] = {};
+    GetClassNameA(editor, actualClass, int(sizeof actualClass));
+    EXPECT_STREQ(actualClass, expectedClass);
     EXPECT_EQ(GetParent(editor), host);
     EXPECT_TRUE(GetWindowLongA(editor, GWL_STYLE) & WS_CHILD);
     pump(200);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <elf.h>
+
+#include <fstream>
+#include <iterator>
 #endif
 
 namespace {
@@ -68,6 +73,75 @@ public:
 #endif
 };
 
+// The names the module exports, sorted, read from its own tables: the export directory of the
+// loaded image on Windows, the dynamic symbol table of the file elsewhere (defined global and
+// weak symbols, as the dynamic linker offers them to a host).
+std::vector<std::string> exportedNames(const Module& module) {
+    std::vector<std::string> names;
+#if defined(_WIN32)
+    const auto* base = reinterpret_cast<const unsigned char*>(module.handle);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (entry.VirtualAddress == 0) {
+        return names;
+    }
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        names.emplace_back(reinterpret_cast<const char*>(base + nameRvas[i]));
+    }
+#else
+    (void)module;
+    std::ifstream file(RV_PLUGIN_PATH, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>()};
+    Elf64_Ehdr header{};
+    if (bytes.size() < sizeof header) {
+        ADD_FAILURE() << "cannot read " << RV_PLUGIN_PATH;
+        return names;
+    }
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_shoff + std::size_t(header.e_shnum) * sizeof(Elf64_Shdr) > bytes.size()) {
+        ADD_FAILURE() << RV_PLUGIN_PATH << " is not a 64-bit ELF file with section headers";
+        return names;
+    }
+    const auto section = [&](std::size_t index) {
+        Elf64_Shdr s{};
+        std::memcpy(&s, bytes.data() + header.e_shoff + index * sizeof s, sizeof s);
+        return s;
+    };
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr symbols = section(i);
+        if (symbols.sh_type != SHT_DYNSYM) {
+            continue;
+        }
+        const Elf64_Shdr strings = section(symbols.sh_link);
+        if (symbols.sh_link >= header.e_shnum || symbols.sh_offset + symbols.sh_size > bytes.size() ||
+            strings.sh_offset + strings.sh_size > bytes.size()) {
+            ADD_FAILURE() << "symbol table outside the file";
+            break;
+        }
+        for (std::size_t k = 0; k < symbols.sh_size / sizeof(Elf64_Sym); ++k) {
+            Elf64_Sym symbol{};
+            std::memcpy(&symbol, bytes.data() + symbols.sh_offset + k * sizeof symbol,
+                        sizeof symbol);
+            const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+            if (symbol.st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK) &&
+                symbol.st_name < strings.sh_size) {
+                const char* name = bytes.data() + strings.sh_offset + symbol.st_name;
+                names.emplace_back(name, strnlen(name, strings.sh_size - symbol.st_name));
+            }
+        }
+    }
+#endif
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<VstInt32> hostOpcodes;
 VstIntPtr hostVersion = 2400;
 
@@ -104,11 +178,13 @@ protected:
 
 TEST_F(LoadedPlugin, ExportsBothEntryNamesForOneFunction) {
     EXPECT_EQ(module.symbol("main"), module.symbol("VSTPluginMain"));
-#if !defined(_WIN32)
-    // Nothing else leaves the module.
-    EXPECT_EQ(module.symbol("_ZN11AudioEffect10dispatcherEiilPvf"), nullptr);
-    EXPECT_EQ(module.symbol("_ZN8platform15setModuleHandleEPv"), nullptr);
-#endif
+    // Nothing else leaves the module: its own table of exported names holds these two only, and
+    // each of them is what the loader finds.
+    const std::vector<std::string> names = exportedNames(module);
+    EXPECT_EQ(names, (std::vector<std::string>{"VSTPluginMain", "main"}));
+    for (const std::string& name : names) {
+        EXPECT_NE(module.symbol(name.c_str()), nullptr) << name;
+    }
 }
 
 TEST_F(LoadedPlugin, Identity) {

@@ -59,13 +59,18 @@ TEST_F(Bitmaps, FailedLoadsLeaveAnEmptyBitmapThatDrawsNothing) {
     EXPECT_EQ(bad->getWidth(), 0);
     auto* missing = new CBitmap(4242);
     EXPECT_FALSE(missing->isLoaded());
-    auto* c = new COffscreenContext(nullptr, 4, 4, kBlackCColor);
+    // A background no empty or zeroed pixel data could leave behind: a bitmap that drew black,
+    // transparent black or anything else shows on it.
+    const CColor background{40, 90, 160, 255};
+    auto* c = new COffscreenContext(nullptr, 4, 4, background);
     for (CBitmap* b : {bad, missing}) {
         b->draw(c, CRect(0, 0, 4, 4));
         b->drawWithTransparency(c, CRect(0, 0, 4, 4));
         b->drawBlended(c, CRect(0, 0, 4, 4), CPoint(), 200);
     }
-    EXPECT_EQ(pixel(c, 1, 1), 0u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixel(c, x, y), background.toPlatform()) << x << "," << y;
     // Loading from a file is not supported: it empties a loaded bitmap.
     const auto png = testsupport::makePng(2, 2, 3, std::vector<unsigned char>(12, 255));
     auto* loaded = new CBitmap(png.data(), png.size());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace toolkit;
 
 TEST(Geometry, BoundNeverLeavesANegativeSize) {
@@ -20,9 +22,41 @@ TEST(Geometry, BoundNeverLeavesANegativeSize) {
     for (const Case& c : cases) {
         CRect r = c.rect;
         EXPECT_EQ(r.bound(c.by), c.expected);
-        EXPECT_GE(r.width(), 0);
-        EXPECT_GE(r.height(), 0);
     }
+}
+
+// Every pair of rectangles whose edges come from a small set, overlapping, touching, nested and
+// apart: the bounded rectangle covers exactly the pixels both cover, and its size is never
+// negative (a disjoint pair collapses instead of turning inside out).
+TEST(Geometry, BoundCoversExactlyThePixelsOfBothRectangles) {
+    const int32_t edges[] = {-3, 0, 2, 5, 7};
+    std::vector<CRect> rects;
+    for (int32_t l : edges)
+        for (int32_t r : edges)
+            for (int32_t t : edges)
+                for (int32_t b : edges)
+                    if (l <= r && t <= b) rects.emplace_back(l, t, r, b);
+    const auto covers = [](const CRect& r, int32_t x, int32_t y) {
+        return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+    };
+    int failures = 0;
+    for (const CRect& a : rects) {
+        for (const CRect& by : rects) {
+            CRect bounded = a;
+            bounded.bound(by);
+            bool ok = bounded.width() >= 0 && bounded.height() >= 0;
+            for (int32_t y = -4; ok && y <= 7; ++y)
+                for (int32_t x = -4; ok && x <= 7; ++x)
+                    ok = covers(bounded, x, y) == (covers(a, x, y) && covers(by, x, y));
+            if (!ok && ++failures <= 5) {
+                ADD_FAILURE() << "(" << a.left << "," << a.top << "," << a.right << "," << a.bottom
+                              << ") bounded by (" << by.left << "," << by.top << "," << by.right
+                              << "," << by.bottom << ") gives (" << bounded.left << ","
+                              << bounded.top << "," << bounded.right << "," << bounded.bottom << ")";
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(Geometry, OverlapAndInsideCountTheEdges) {
