@@ -170,6 +170,7 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, Vs
     case audioMasterSizeWindow:
         host.sizeRequests.push_back({index, int(value)});
         if (host.server && host.window) host.server->resizeWindow(host.window, index, int(value));
+        if (host.resized) host.resized(index, int(value));
         return 1;
     default: return 0;
     }

@@ -9,6 +9,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,7 @@ struct HostState {
     std::vector<std::pair<int, int>> sizeRequests;
     XServer* server = nullptr;
     uint32_t window = 0; // resized on audioMasterSizeWindow
+    std::function<void(int, int)> resized; // told of every audioMasterSizeWindow
 };
 extern HostState host;
 

@@ -183,9 +183,10 @@ void Session::sendChanges() {
     for (int32_t top = 0; top < height; top += kTile) {
         const int32_t bottom = std::min(height, top + kTile);
         int32_t runStart = -1;
-        for (int32_t left = 0; left <= width; left += kTile) {
+        for (int32_t left = 0;; left += kTile) {
+            const bool atEnd = left >= width; // closes a run that reaches the right edge
             bool changed = false;
-            if (left < width) {
+            if (!atEnd) {
                 const int32_t right = std::min(width, left + kTile);
                 for (int32_t row = top; row < bottom && !changed; ++row) {
                     const size_t at = size_t(row) * size_t(width) + size_t(left);
@@ -203,6 +204,7 @@ void Session::sendChanges() {
                 send(shown.data(), width, area);
                 runStart = -1;
             }
+            if (atEnd) break;
         }
     }
 }
