@@ -9,12 +9,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
+
 #include <sys/wait.h>
 
 namespace {
@@ -242,7 +245,8 @@ TEST_F(X11Editor, TheServerGoingAwayLeavesTheEditorRunningAndClosingCleanly) {
 struct FieldCase {
     const char* what;
     std::function<void(XServer&, uint32_t child)> keys;
-    const char* label; // afterwards
+    const char* label;    // afterwards
+    uint32_t focusAfter = 0; // where the focus is then: 0 where it was before the field opened
 };
 
 TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes) {
@@ -265,6 +269,8 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
         {"a click elsewhere accepts",
          [](XServer& s, uint32_t c) { s.typeText("Mix"); s.click(c, kBackgroundX, kBackgroundY); },
          "Mix"},
+        {"another window taking the focus accepts",
+         [this](XServer& s, uint32_t) { s.typeText("Mix"); s.focus(window); }, "Mix", window},
     };
     openShown();
     for (const auto& c : cases) {
@@ -284,7 +290,8 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
         c.keys(server, child());
         plugin.idle(2);
         EXPECT_EQ(plugin.label(), c.label);
-        EXPECT_EQ(server.inputFocus(), focusBefore) << "the focus went back";
+        EXPECT_EQ(server.inputFocus(), c.focusAfter ? c.focusAfter : focusBefore)
+            << "the focus went back";
     }
 }
 
@@ -320,6 +327,30 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     plugin.idle(2);
     EXPECT_NE(plugin.parameter(0), 1.0f);
     EXPECT_NE(plugin.parameter(0), 0.0f) << "a plain click on the first slice would give 0";
+}
+
+// Hosts that run editors on a thread of their own may open, idle and close from different
+// threads (never at once); each step here runs on a new thread, the audio on another one.
+TEST_F(X11Editor, OpenIdleAndCloseMayComeFromDifferentThreads) {
+    std::atomic<bool> feeding{true};
+    std::thread audio([&] {
+        while (feeding.load()) plugin.feed(1);
+    });
+    const auto onThread = [](const std::function<void()>& step) { std::thread(step).join(); };
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        VstIntPtr opened = 0;
+        onThread([&] { opened = plugin.open(window); });
+        EXPECT_EQ(opened, 1);
+        for (int i = 0; i < 3; ++i) onThread([&] { plugin.idle(); });
+        if (cycle == 0) {
+            server.click(child(), kLabelX, kLabelY); // an open field closes with the editor
+            onThread([&] { plugin.idle(); });
+        }
+        onThread([&] { plugin.close(); });
+        EXPECT_TRUE(server.children(window).empty());
+    }
+    feeding = false;
+    audio.join();
 }
 
 TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowOrFileDescriptorBehind) {

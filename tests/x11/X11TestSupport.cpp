@@ -114,6 +114,11 @@ uint32_t XServer::inputFocus() {
     return f ? f->focus : 0;
 }
 
+void XServer::focus(uint32_t window) {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    sync();
+}
+
 void XServer::movePointer(uint32_t window, int x, int y) {
     const auto [rx, ry] = rootPosition(window);
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
