@@ -295,6 +295,37 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
     }
 }
 
+// The server handles the plug-in's requests on the plug-in's connection: its picture is read
+// until it shows what is expected (or a generous while has passed).
+uint32_t pixelOnceItIs(XServer& server, uint32_t window, int x, int y, bool white) {
+    uint32_t pixel = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto image = server.image(window);
+        const auto [width, height] = server.size(window);
+        if (image.empty() || x >= width || y >= height) return 0xFFFFFFFF;
+        pixel = image[size_t(y) * size_t(width) + size_t(x)];
+        if ((pixel == 0xFFFFFF) == white) break;
+        usleep(20000);
+    }
+    return pixel;
+}
+
+TEST_F(X11Editor, TheOpenFieldIsDrawnOverTheLabelAndGoesWithIt) {
+    openShown();
+    const int cornerX = 20, cornerY = 153; // the label's top-left pixel
+    const uint32_t label = pixelOnceItIs(server, child(), cornerX, cornerY, false);
+    ASSERT_NE(label, 0xFFFFFFu);
+    const uint32_t beside = pixelOnceItIs(server, child(), cornerX - 1, cornerY, false);
+    server.click(child(), kLabelX, kLabelY);
+    plugin.idle();
+    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
+    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX - 1, cornerY, false), beside)
+        << "nothing beside it";
+    server.typeKey(kEscape);
+    plugin.idle();
+    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, false), label) << "the label again";
+}
+
 TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {
     openShown();
     server.click(child(), kLabelX, kLabelY);
