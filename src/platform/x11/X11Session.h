@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include <xcb/xcb_keysyms.h>
 
 namespace platform::x11 {
 
@@ -81,10 +80,14 @@ private:
     void handle(xcb_generic_event_t* event);
     void deliverQueued(SessionEvents& events);
     void sendExposed();
+    void loadKeymap();
+    uint32_t keysym(uint8_t keycode, uint16_t state) const;
 
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
-    xcb_key_symbols_t* keySymbols = nullptr;
+    std::vector<uint32_t> keymap; // the server's keyboard mapping: keysyms per keycode
+    int keysymsPerKeycode = 0;
+    uint8_t minKeycode = 0;
     uint32_t host = 0, child = 0, gc = 0;
     bool broken = false, hostGone = false, childGone = false;
     bool pixelsAsWords = false; // 32 bits per pixel in our byte order: rows go out as they are
