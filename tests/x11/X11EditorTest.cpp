@@ -358,6 +358,16 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     plugin.idle(2);
     EXPECT_NE(plugin.parameter(0), 1.0f);
     EXPECT_NE(plugin.parameter(0), 0.0f) << "a plain click on the first slice would give 0";
+
+    // Another button going down during a drag ends it (the loop must not wait behind it).
+    server.movePointer(ours, 30, 10);
+    server.button(1, true);
+    server.button(3, true);
+    server.button(3, false);
+    server.movePointer(ours, 100, 10);
+    server.button(1, false);
+    plugin.idle(2);
+    EXPECT_FLOAT_EQ(plugin.parameter(0), 0.0f) << "the drag ended where the other button went down";
 }
 
 // Hosts that run editors on a thread of their own may open, idle and close from different

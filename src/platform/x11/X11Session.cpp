@@ -307,13 +307,19 @@ const RawMouseState& Session::readButtons() {
         moved = false;
         return buttons;
     }
-    while (!queue.empty() && queue.front().kind == Kind::Motion) {
-        apply(queue.front());
-        queue.pop_front();
-    }
-    if (!queue.empty() && queue.front().kind == Kind::Release) {
-        apply(queue.front());
-        queue.pop_front();
+    // Keys and focus changes wait for their delivery; the pointer's events are taken up to the
+    // next button. A press (another button during a loop) changes the state the loop sees, and
+    // stays queued for its own delivery.
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->kind == Kind::Key || it->kind == Kind::FocusLost) {
+            ++it;
+            continue;
+        }
+        apply(*it);
+        if (it->kind == Kind::Press) break;
+        const bool release = it->kind == Kind::Release;
+        it = queue.erase(it);
+        if (release) break;
     }
     return buttons;
 }
@@ -321,9 +327,15 @@ const RawMouseState& Session::readButtons() {
 void Session::readPosition(int32_t& x, int32_t& y) {
     drain();
     const int32_t before[2] = {pointerAt[0], pointerAt[1]};
-    while (!queue.empty() && queue.front().kind == Kind::Motion) {
-        apply(queue.front());
-        queue.pop_front();
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->kind == Kind::Key || it->kind == Kind::FocusLost) {
+            ++it;
+        } else if (it->kind == Kind::Motion) {
+            apply(*it);
+            it = queue.erase(it);
+        } else {
+            break;
+        }
     }
     if (pointerAt[0] != before[0] || pointerAt[1] != before[1]) moved = true;
     x = pointerAt[0];
