@@ -27,7 +27,7 @@ using namespace x11test;
 // Keysyms the tests press.
 enum : uint32_t {
     kBackSpace = 0xFF08, kReturn = 0xFF0D, kEscape = 0xFF1B, kHome = 0xFF50, kLeft = 0xFF51,
-    kRight = 0xFF53, kEnd = 0xFF57, kDelete = 0xFFFF, kControlL = 0xFFE3,
+    kRight = 0xFF53, kEnd = 0xFF57, kDelete = 0xFFFF, kControlL = 0xFFE3, kTab = 0xFF09,
 };
 
 // The label of the small editor and a point of the background beside it.
@@ -54,6 +54,17 @@ protected:
         const auto list = server.children(window);
         return list.size() == 1 ? list.front() : 0;
     }
+    // Events reach the plug-in's connection a moment after the server takes the test's input:
+    // idle until the effect shows, or a generous while has passed.
+    template <class Done> bool idleUntil(Done done) {
+        for (int i = 0; i < 200; ++i) {
+            plugin.idle();
+            if (done()) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    bool fieldOpen() { return server.inputFocus() == child(); }
     void openShown() {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.idle();
@@ -74,7 +85,7 @@ TEST_F(X11Editor, TheEditorIsAChildOfTheHostWindowOfItsSizeAndGrowsWithTheSizeBu
 
     // The size button, clicked through the server.
     server.click(ours, 250 - 45, 303 - 10);
-    plugin.idle(2);
+    EXPECT_TRUE(idleUntil([&] { return server.size(child()) == std::make_pair(340, 400); }));
     ASSERT_EQ(host.sizeRequests.size(), 1u);
     EXPECT_EQ(host.sizeRequests[0], std::make_pair(340, 400));
     EXPECT_EQ(plugin.rect(), std::make_pair(340, 400));
@@ -276,22 +287,22 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // "Old" first, through the field itself.
-        server.click(child(), kLabelX, kLabelY);
-        plugin.idle();
-        server.typeText("Old");
-        server.typeKey(kReturn);
-        plugin.idle();
-        ASSERT_EQ(plugin.label(), "Old");
-
         const uint32_t focusBefore = server.inputFocus();
         server.click(child(), kLabelX, kLabelY);
-        plugin.idle();
-        EXPECT_EQ(server.inputFocus(), child()) << "the open field has the keyboard focus";
+        ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
+        server.typeText("Old");
+        server.typeKey(kReturn);
+        ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
+        ASSERT_EQ(plugin.label(), "Old");
+
+        server.click(child(), kLabelX, kLabelY);
+        EXPECT_TRUE(idleUntil([&] { return fieldOpen(); }))
+            << "the open field has the keyboard focus";
         c.keys(server, child());
-        plugin.idle(2);
-        EXPECT_EQ(plugin.label(), c.label);
-        EXPECT_EQ(server.inputFocus(), c.focusAfter ? c.focusAfter : focusBefore)
+        const uint32_t focusAfter = c.focusAfter ? c.focusAfter : focusBefore;
+        EXPECT_TRUE(idleUntil([&] { return server.inputFocus() == focusAfter; }))
             << "the focus went back";
+        EXPECT_EQ(plugin.label(), c.label);
     }
 }
 
@@ -317,25 +328,25 @@ TEST_F(X11Editor, TheOpenFieldIsDrawnOverTheLabelAndGoesWithIt) {
     ASSERT_NE(label, 0xFFFFFFu);
     const uint32_t beside = pixelOnceItIs(server, child(), cornerX - 1, cornerY, false);
     server.click(child(), kLabelX, kLabelY);
-    plugin.idle();
+    ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
     EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
     EXPECT_EQ(pixelOnceItIs(server, child(), cornerX - 1, cornerY, false), beside)
         << "nothing beside it";
     server.typeKey(kEscape);
-    plugin.idle();
+    ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
     EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, false), label) << "the label again";
 }
 
 TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {
     openShown();
     server.click(child(), kLabelX, kLabelY);
-    plugin.idle();
+    ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
     std::string typed;
     for (int i = 0; i < 260; ++i) typed += char('a' + i % 26);
     server.typeText(typed.c_str());
-    server.typeText("\t\x01"); // no printable characters: nothing
+    server.typeKey(kTab); // not a character a label holds: nothing
     server.typeKey(kReturn);
-    plugin.idle();
+    ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
     EXPECT_EQ(plugin.label(), typed.substr(0, 255));
 }
 
@@ -348,14 +359,14 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     server.movePointer(ours, 60, 10);
     server.movePointer(ours, 100, 12);
     server.button(1, false);
-    plugin.idle(2);
+    idleUntil([&] { return plugin.parameter(0) == 1.0f; });
     EXPECT_FLOAT_EQ(plugin.parameter(0), 1.0f) << "the last slice, where the button went up";
 
     // Control and a click: the default value comes back.
     server.key(kControlL, true);
     server.click(ours, 30, 10);
     server.key(kControlL, false);
-    plugin.idle(2);
+    idleUntil([&] { return plugin.parameter(0) != 1.0f; });
     EXPECT_NE(plugin.parameter(0), 1.0f);
     EXPECT_NE(plugin.parameter(0), 0.0f) << "a plain click on the first slice would give 0";
 
@@ -366,6 +377,7 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     server.button(3, false);
     server.movePointer(ours, 100, 10);
     server.button(1, false);
+    idleUntil([&] { return plugin.parameter(0) == 0.0f; });
     plugin.idle(2);
     EXPECT_FLOAT_EQ(plugin.parameter(0), 0.0f) << "the drag ended where the other button went down";
 }
