@@ -61,14 +61,18 @@ std::unique_ptr<Session> Session::open(uint32_t id, int timeoutMs) {
     s->hostHeight = geometry->height;
 
     // Our pixels are 0xAARRGGBB words: they go out as they are when the server takes 32-bit
-    // pixels in this machine's byte order.
+    // pixels in this machine's byte order, byte-swapped when in the other.
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const bool littleEndian = std::endian::native == std::endian::little;
+    bool wordPixels = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
-        if (f.data->depth == s->screen->root_depth && f.data->bits_per_pixel == 32)
+        if (f.data->depth == s->screen->root_depth && f.data->bits_per_pixel == 32) {
+            wordPixels = true;
             s->pixelsAsWords =
                 (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+        }
     }
+    if (!wordPixels || s->screen->root_depth < 24) return nullptr;
     s->maxRequestBytes = xcb_get_maximum_request_length(connection) * 4u;
     s->loadKeymap();
 

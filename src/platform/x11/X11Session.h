@@ -30,14 +30,13 @@ protected:
 class Session {
 public:
     // A session for the host window `id`, or null: no display, a server that does not answer
-    // within `timeoutMs`, or an id that names no window there.
+    // within `timeoutMs`, an id that names no window there, or a screen whose pixels are not
+    // 32-bit words of 24-bit colour (all servers of today's desktops have them).
     static std::unique_ptr<Session> open(uint32_t id, int timeoutMs);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    uint32_t hostWindow() const { return host; }
-    uint32_t childWindow() const { return child; }
     // The host window and the connection still stand.
     bool usable() const { return !broken && !hostGone; }
     bool hostSize(int32_t& width, int32_t& height) const;
@@ -61,10 +60,9 @@ public:
     // read after a press is the state of that press; a position read takes the moves that wait;
     // a button read takes a release once the position before it was read, so a loop that reads
     // the position, then the buttons, sees the last place before the release.
+    // Another button going down ends a loop too: its press changes the state and stays queued.
     const RawMouseState& readButtons();
     void readPosition(int32_t& x, int32_t& y);
-    int32_t childX() const { return place[0]; }
-    int32_t childY() const { return place[1]; }
 
     // The keyboard focus to the child window, and back to where it was.
     void takeFocus();
