@@ -411,10 +411,11 @@ TEST_F(X11Editor, OpenIdleAndCloseMayComeFromDifferentThreads) {
     audio.join();
 }
 
-TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowOrFileDescriptorBehind) {
+TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowFileDescriptorOrSegmentBehind) {
     openShown(); // the first open loads what stays for the process (fonts, libraries)
     plugin.close();
     const int fds = openFileDescriptors();
+    const int segments = sharedMemorySegments();
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.feed(1);
@@ -423,6 +424,7 @@ TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowOrFileDescriptorBehind) {
     }
     EXPECT_TRUE(server.children(window).empty());
     EXPECT_EQ(openFileDescriptors(), fds);
+    EXPECT_EQ(sharedMemorySegments(), segments);
 }
 
 } // namespace

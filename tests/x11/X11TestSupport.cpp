@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -242,6 +243,23 @@ int openFileDescriptors() {
         while (readdir(d)) ++count;
         closedir(d);
     }
+    return count;
+}
+
+int sharedMemorySegments() {
+    std::FILE* f = std::fopen("/proc/sysvipc/shm", "r");
+    if (!f) return 0;
+    char line[512];
+    int count = 0;
+    const long self = long(getpid());
+    std::fgets(line, sizeof line, f); // the header
+    while (std::fgets(line, sizeof line, f)) {
+        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+        if (std::sscanf(line, "%ld %ld %lo %ld %ld", &key, &id, &perms, &size, &creator) == 5 &&
+            creator == self)
+            ++count;
+    }
+    std::fclose(f);
     return count;
 }
 

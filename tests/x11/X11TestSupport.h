@@ -91,5 +91,7 @@ private:
 };
 
 int openFileDescriptors();
+// Shared memory segments this process made that still exist.
+int sharedMemorySegments();
 
 } // namespace x11test
