@@ -33,7 +33,11 @@ bool AEffGUIEditor::getRect(ERect** out) {
 
 void AEffGUIEditor::idle() {
     if (!inIdle && frame != nullptr) {
-        frame->idle();
+        platform::processWindowEvents(frame->getSystemWindow());
+        // A delivered event reaches the host, which may close the editor in its answer.
+        if (frame != nullptr) {
+            frame->idle();
+        }
     }
 }
 

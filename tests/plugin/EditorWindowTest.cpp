@@ -10,6 +10,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -298,10 +299,15 @@ void EditorThroughModule::idleFor(int steps) {
 }
 
 TEST_F(EditorThroughModule, ParentsTheModuleCannotUseGetAnEditorDrawnOffScreen) {
+    // Without a display: on one, the X11 id might name some window there (tests/x11 covers that).
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
     int notOurs = 0; // a window of another module's registry looks just like this to the .so
     for (void* parent : {static_cast<void*>(&notOurs), reinterpret_cast<void*>(uintptr_t(0x3e00007)),
                          static_cast<void*>(nullptr)}) {
-        ASSERT_EQ(dispatch(effEditOpen, 0, 0, parent), 1);
+        // Nothing is shown, and the host hears so; the editor still follows the effect.
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, parent), 0);
         EXPECT_EQ(rect(), std::make_pair(250, 303));
         idleFor(3);
         effect->setParameter(effect, 3, 1.0f);
@@ -311,6 +317,7 @@ TEST_F(EditorThroughModule, ParentsTheModuleCannotUseGetAnEditorDrawnOffScreen) 
         dispatch(effEditClose);
     }
     EXPECT_EQ(notOurs, 0);
+    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 #endif
