@@ -65,6 +65,13 @@ public:
             gui.leftLed->feedLevel(first);
             gui.rightLed->feedLevel(second);
         }
+        // feedLevels with each pair of a run of frames: the same meter and LED state, with each
+        // meter's output and each LED's peak published once per run.
+        void feedRun(const double* first, const double* second, std::size_t count) {
+            OrvaneVU::feedRunPair(*gui.leftMeter, first, *gui.rightMeter, second, count);
+            gui.leftLed->feedRun(first, count);
+            gui.rightLed->feedRun(second, count);
+        }
 
     private:
         OrvaneVUMeterGUI& gui;

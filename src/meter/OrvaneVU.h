@@ -6,6 +6,7 @@
 #include "meter/VuBallistics.h"
 #include "toolkit/CControl.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace toolkit {
@@ -29,6 +30,12 @@ public:
 
     // Audio thread: one filter step.
     void feedLevel(double level) { ballistics.feedLevel(level); }
+    // Audio thread: feedLevel with each level of a run, both meters stepped in one loop; each
+    // publishes its newest output once, at the end.
+    static void feedRunPair(OrvaneVU& left, const double* first, OrvaneVU& right,
+                            const double* second, std::size_t count) {
+        meter::VuBallistics::feedRunPair(left.ballistics, first, right.ballistics, second, count);
+    }
     // The filter at rest with coefficients for `sampleRate`; must not overlap feedLevel.
     void setupFilter(double sampleRate) { ballistics.setupFilter(sampleRate); }
     void setReferenceLevel(double referenceDb) { ballistics.setReferenceLevel(referenceDb); }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace meter {
@@ -30,6 +31,13 @@ public:
         y0.store(y, std::memory_order_relaxed);
         dirty->store(true, std::memory_order_relaxed);
     }
+    // Audio thread: feedLevel with each of `levels[0]` to `levels[count - 1]`, giving the same
+    // state bit for bit; the output and the dirty mark are published once, at the end.
+    void feedRun(const double* levels, std::size_t count);
+    // The same for two filters at once, stepped in one loop so that their two dependency chains
+    // run side by side. `a` and `b` must be different objects.
+    static void feedRunPair(VuBallistics& a, const double* levelsA, VuBallistics& b,
+                            const double* levelsB, std::size_t count);
     // Puts the filter at rest and computes the coefficients for `sampleRate`. Must not overlap
     // feedLevel on the same object.
     void setupFilter(double sampleRate);
@@ -58,6 +66,22 @@ public:
     Coefficients coefficients() const { return {a1, a2, b0, b1, b2}; }
 
 private:
+    // The filter's history in locals for the length of a run.
+    struct History {
+        double x0, x1, x2, y0, y1, y2;
+    };
+    History loadHistory() const;
+    void storeHistory(const History& h);
+    // One step of feedLevel on `h`: the same expression in the same order.
+    static void step(History& h, const Coefficients& c, double level) {
+        h.x2 = h.x1;
+        h.x1 = h.x0;
+        h.x0 = level;
+        h.y2 = h.y1;
+        h.y1 = h.y0;
+        h.y0 = (((c.b1 * h.x1 + c.b0 * h.x0) + c.b2 * h.x2) - c.a1 * h.y1) - c.a2 * h.y2;
+    }
+
     double x0 = 0.0;
     double x1 = 0.0;
     double x2 = 0.0;
