@@ -7,6 +7,8 @@
 #include "editor/OrvaneVUMeterGUI.h"
 #include "effect/ChannelMode.h"
 
+#include <algorithm>
+
 namespace {
 
 using effect::ChannelMode;
@@ -24,47 +26,28 @@ void copyBlock(const Sample* inLeft, const Sample* inRight, Sample* outLeft, Sam
     }
 }
 
-// One run of `count` frames (at most kRunFrames): the whole run is read before any of it is
-// written, since the buffers may be the same, and its level pairs go to `first` and `second`.
-// Called with the constant kRunFrames for every full run, so that the loops have a known length
-// and compile to vector code; the last run of a block may be shorter.
-template <ChannelMode Mode, bool Mono, typename Sample>
-inline void copyRun(const Sample* inLeft, const Sample* inRight, Sample* outLeft,
-                    Sample* outRight, VstInt32 count, double* first, double* second) {
-    Sample left[kRunFrames];
-    Sample right[kRunFrames];
-    for (VstInt32 n = 0; n < count; ++n) {
-        left[n] = inLeft[n];
-        right[n] = inRight[n];
-    }
-    for (VstInt32 n = 0; n < count; ++n) {
-        outLeft[n] = left[n];
-        outRight[n] = right[n];
-    }
-    for (VstInt32 n = 0; n < count; ++n) {
-        const effect::LevelPair levels = effect::levelsFor(
-            Mode, Mono, static_cast<double>(left[n]), static_cast<double>(right[n]));
-        first[n] = levels.first;
-        second[n] = levels.second;
-    }
-}
-
+// Copies a block and feeds its levels to the meters and LEDs a run of kRunFrames at a time (the
+// last run may be shorter). Each frame's two samples are read before either is written, since
+// the buffers may be the same; the copy and the levels of a frame are computed in the loop that
+// steps the filters, where they fill the time each step waits for the one before.
 template <ChannelMode Mode, bool Mono, typename Sample>
 void feedBlock(OrvaneVUMeterGUI::LevelFeed& feed, const Sample* inLeft, const Sample* inRight,
                Sample* outLeft, Sample* outRight, VstInt32 sampleFrames) {
-    double first[kRunFrames];
-    double second[kRunFrames];
-    VstInt32 start = 0;
-    for (; sampleFrames - start >= kRunFrames; start += kRunFrames) {
-        copyRun<Mode, Mono>(inLeft + start, inRight + start, outLeft + start, outRight + start,
-                            kRunFrames, first, second);
-        feed.feedRun(first, second, kRunFrames);
-    }
-    const VstInt32 rest = sampleFrames - start;
-    if (rest > 0) {
-        copyRun<Mode, Mono>(inLeft + start, inRight + start, outLeft + start, outRight + start,
-                            rest, first, second);
-        feed.feedRun(first, second, static_cast<std::size_t>(rest));
+    for (VstInt32 start = 0; start < sampleFrames; start += kRunFrames) {
+        const Sample* inL = inLeft + start;
+        const Sample* inR = inRight + start;
+        Sample* outL = outLeft + start;
+        Sample* outR = outRight + start;
+        const auto count = static_cast<std::size_t>(std::min(kRunFrames, sampleFrames - start));
+        feed.feedRun(count, [=](std::size_t n) {
+            const Sample left = inL[n];
+            const Sample right = inR[n];
+            outL[n] = left;
+            outR[n] = right;
+            const effect::LevelPair pair = effect::levelsFor(
+                Mode, Mono, static_cast<double>(left), static_cast<double>(right));
+            return meter::FrameLevels{pair.first, pair.second};
+        });
     }
 }
 

@@ -5,7 +5,6 @@
 #include "meter/PeakLevel.h"
 #include "toolkit/CControl.h"
 
-#include <cstddef>
 #include <cstdint>
 
 class OrvanePeakLed : public toolkit::CControl {
@@ -22,8 +21,6 @@ public:
 
     // Audio thread: raises the held peak.
     void feedLevel(double level) { peakInput.feedLevel(level); }
-    // Audio thread: raises the held peak once, to the largest level of a run.
-    void feedRun(const double* levels, std::size_t count) { peakInput.feedRun(levels, count); }
     double peak() const { return peakInput.peak(); }
     // Drawing's side of the peak: answers it and resets it in one step.
     double takePeak() { return peakInput.takePeak(); }

@@ -30,11 +30,13 @@ public:
 
     // Audio thread: one filter step.
     void feedLevel(double level) { ballistics.feedLevel(level); }
-    // Audio thread: feedLevel with each level of a run, both meters stepped in one loop; each
-    // publishes its newest output once, at the end.
-    static void feedRunPair(OrvaneVU& left, const double* first, OrvaneVU& right,
-                            const double* second, std::size_t count) {
-        meter::VuBallistics::feedRunPair(left.ballistics, first, right.ballistics, second, count);
+    // Audio thread: a run of frames into both meters at once, frame n's levels from
+    // `levelsAt(n)` (see VuBallistics::feedRunPair); answers the run's largest levels for the LEDs.
+    template <typename LevelsAt>
+    static meter::FrameLevels feedRunPair(OrvaneVU& left, OrvaneVU& right, std::size_t count,
+                                          LevelsAt&& levelsAt) {
+        return meter::VuBallistics::feedRunPair(left.ballistics, right.ballistics, count,
+                                                static_cast<LevelsAt&&>(levelsAt));
     }
     // The filter at rest with coefficients for `sampleRate`; must not overlap feedLevel.
     void setupFilter(double sampleRate) { ballistics.setupFilter(sampleRate); }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 
 namespace meter {
 
@@ -15,11 +14,6 @@ public:
                !held.compare_exchange_weak(current, level, std::memory_order_relaxed)) {
         }
     }
-    // Audio thread: feedLevel with the largest of `levels[0]` to `levels[count - 1]`, leaving
-    // the same peak as feeding them one by one.
-    void feedRun(const double* levels, std::size_t count) { feedLevel(runMaximum(levels, count)); }
-    // The largest level that is a number; minus infinity when there is none.
-    static double runMaximum(const double* levels, std::size_t count);
     // Drawing: answers the peak and puts 0 in its place, in one step, so that no level fed in
     // between is lost.
     double takePeak();

@@ -29,49 +29,6 @@ void VuBallistics::setupFilter(double sampleRate) {
     b2 = q / n;
 }
 
-VuBallistics::History VuBallistics::loadHistory() const {
-    return {x0, x1, x2, y0.load(std::memory_order_relaxed), y1, y2};
-}
-
-void VuBallistics::storeHistory(const History& h) {
-    x0 = h.x0;
-    x1 = h.x1;
-    x2 = h.x2;
-    y1 = h.y1;
-    y2 = h.y2;
-    y0.store(h.y0, std::memory_order_relaxed);
-    dirty->store(true, std::memory_order_relaxed);
-}
-
-void VuBallistics::feedRun(const double* levels, std::size_t count) {
-    if (count == 0) {
-        return;
-    }
-    const Coefficients c = coefficients();
-    History h = loadHistory();
-    for (std::size_t n = 0; n < count; ++n) {
-        step(h, c, levels[n]);
-    }
-    storeHistory(h);
-}
-
-void VuBallistics::feedRunPair(VuBallistics& a, const double* levelsA, VuBallistics& b,
-                               const double* levelsB, std::size_t count) {
-    if (count == 0) {
-        return;
-    }
-    const Coefficients ca = a.coefficients();
-    const Coefficients cb = b.coefficients();
-    History ha = a.loadHistory();
-    History hb = b.loadHistory();
-    for (std::size_t n = 0; n < count; ++n) {
-        step(ha, ca, levelsA[n]);
-        step(hb, cb, levelsB[n]);
-    }
-    a.storeHistory(ha);
-    b.storeHistory(hb);
-}
-
 void VuBallistics::setReferenceLevel(double referenceDb) {
     for (std::size_t i = 0; i < kScaleMarkCount; ++i) {
         const double db = (kScaleMarksDb[i] + referenceDb) - kMarkOffsetDb;

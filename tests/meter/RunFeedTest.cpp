@@ -1,5 +1,5 @@
-// Feeding a run of levels at once must leave the meters exactly where feeding them one by one
-// leaves them: the same filter outputs bit for bit, the same peaks.
+// Feeding a run of level pairs at once must leave the meters exactly where feeding them one
+// frame at a time leaves them: the same filter outputs bit for bit, the same LED peaks.
 #include "meter/PeakLevel.h"
 #include "meter/VuBallistics.h"
 
@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+using meter::FrameLevels;
 using meter::PeakLevel;
 using meter::VuBallistics;
 
@@ -26,24 +27,32 @@ constexpr std::size_t kRunLengths[] = {1, 2, 3, 63, 64, 65};
 
 uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
 
-// Rectified noise up to 2.5, with denormals, zeros and levels just above full scale mixed in,
-// and `special` (if any) at `at`.
-std::vector<double> levels(unsigned seed, std::size_t count, double special = 0.0,
-                           std::size_t at = 0) {
-    std::mt19937 gen(seed);
+// Rectified noise up to 2.5 with denormals, zeros and levels just above full scale mixed in;
+// `special` (if not 0) at frame `at` of the first and frame `at` + 300 of the second levels,
+// and whole runs of NaN in the second.
+std::vector<FrameLevels> levels(std::size_t count, double special, std::size_t at) {
+    std::mt19937 gen(7);
     std::uniform_real_distribution<double> dist(0.0, 2.5);
-    std::vector<double> v(count);
+    std::vector<FrameLevels> v(count);
     for (std::size_t n = 0; n < count; ++n) {
-        switch (n % 97) {
-        case 5: v[n] = std::numeric_limits<double>::denorm_min(); break;
-        case 6: v[n] = 1e-310; break;
-        case 7: v[n] = 0.0; break;
-        case 8: v[n] = std::nextafter(1.0, 2.0); break;
-        default: v[n] = dist(gen);
+        double pair[2];
+        for (std::size_t side = 0; side < 2; ++side) {
+            switch ((n + side * 31) % 97) {
+            case 5: pair[side] = std::numeric_limits<double>::denorm_min(); break;
+            case 6: pair[side] = 1e-310; break;
+            case 7: pair[side] = 0.0; break;
+            case 8: pair[side] = std::nextafter(1.0, 2.0); break;
+            default: pair[side] = dist(gen);
+            }
         }
+        v[n] = {pair[0], pair[1]};
     }
-    if (at < count && special != 0.0) {
-        v[at] = special;
+    if (special != 0.0) {
+        v[at].first = special;
+        v[at + 300].second = special;
+    }
+    for (std::size_t n = 130; n < 130 + 70; ++n) {
+        v[n].second = kNaN;
     }
     return v;
 }
@@ -52,112 +61,87 @@ struct Segment {
     const char* name;
     double special;
 };
-// Each segment starts from rest; NaN and infinity stay in a filter's history until then.
+// Each segment starts from rest: NaN and infinity stay in a filter's history until then.
 constexpr Segment kSegments[] = {{"finite", 0.0}, {"infinity", kInf}, {"NaN", kNaN},
                                  {"-infinity", -kInf}};
 
 } // namespace
 
-// One meter per frame, one by single runs, and a pair by paired runs; the pair's two meters
-// run at different sample rates on different signals, so crossed coefficients or histories show.
-TEST(RunFeed, FilterOutputsMatchFrameByFrameFeedingBitForBit) {
+// The pair's two filters run at different sample rates on different levels, so crossed
+// coefficients, histories or lanes show. The LEDs beside them are raised with the run maxima
+// the pair answers, and taken at irregular moments, as draws would.
+TEST(RunFeed, RunsMatchFrameByFrameFeedingBitForBit) {
     for (std::size_t runLength : kRunLengths) {
-        VuBallistics perFrameA(44100.0f, kFrames), perFrameB(96000.0f, kFrames);
-        VuBallistics single(44100.0f, kFrames);
-        VuBallistics pairA(44100.0f, kFrames), pairB(96000.0f, kFrames);
+        VuBallistics frameA(44100.0f, kFrames), frameB(96000.0f, kFrames);
+        VuBallistics runA(44100.0f, kFrames), runB(96000.0f, kFrames);
         for (const Segment& segment : kSegments) {
-            for (VuBallistics* vu : {&perFrameA, &single, &pairA}) {
-                vu->setupFilter(44100.0);
-            }
-            perFrameB.setupFilter(96000.0);
-            pairB.setupFilter(96000.0);
+            SCOPED_TRACE(testing::Message() << segment.name << ", runs of " << runLength);
+            frameA.setupFilter(44100.0);
+            runA.setupFilter(44100.0);
+            frameB.setupFilter(96000.0);
+            runB.setupFilter(96000.0);
+            PeakLevel frameLedA, frameLedB, runLedA, runLedB;
             const std::size_t count = 1000;
-            const auto a = levels(1, count, segment.special, 400);
-            const auto b = levels(2, count, segment.special, 700);
-            for (std::size_t start = 0; start < count; start += runLength) {
+            const auto v = levels(count, segment.special, 400);
+            for (std::size_t start = 0, run = 0; start < count; start += runLength, ++run) {
                 const std::size_t n = std::min(runLength, count - start);
                 for (std::size_t k = start; k < start + n; ++k) {
-                    perFrameA.feedLevel(a[k]);
-                    perFrameB.feedLevel(b[k]);
+                    frameA.feedLevel(v[k].first);
+                    frameB.feedLevel(v[k].second);
+                    frameLedA.feedLevel(v[k].first);
+                    frameLedB.feedLevel(v[k].second);
                 }
-                single.feedRun(a.data() + start, n);
-                VuBallistics::feedRunPair(pairA, a.data() + start, pairB, b.data() + start, n);
-                ASSERT_EQ(bits(single.level()), bits(perFrameA.level()))
-                    << segment.name << ", runs of " << runLength << ", frame " << start + n;
-                ASSERT_EQ(bits(pairA.level()), bits(perFrameA.level()))
-                    << segment.name << ", runs of " << runLength << ", frame " << start + n;
-                ASSERT_EQ(bits(pairB.level()), bits(perFrameB.level()))
-                    << segment.name << ", runs of " << runLength << ", frame " << start + n;
+                const FrameLevels top = VuBallistics::feedRunPair(runA, runB, &v[start], n);
+                runLedA.feedLevel(top.first);
+                runLedB.feedLevel(top.second);
+                ASSERT_EQ(bits(runA.level()), bits(frameA.level())) << "frame " << start + n;
+                ASSERT_EQ(bits(runB.level()), bits(frameB.level())) << "frame " << start + n;
+                ASSERT_EQ(bits(runLedA.peak()), bits(frameLedA.peak())) << "frame " << start + n;
+                ASSERT_EQ(bits(runLedB.peak()), bits(frameLedB.peak())) << "frame " << start + n;
+                if (run % 3 == 1) {
+                    runLedA.takePeak();
+                    frameLedA.takePeak();
+                }
+                if (run % 4 == 2) {
+                    runLedB.takePeak();
+                    frameLedB.takePeak();
+                }
             }
         }
     }
 }
 
-TEST(RunFeed, RunRaisesTheDirtyMarkOnlyWhenItHasLevels) {
+TEST(RunFeed, RunRaisesTheDirtyMarksOnlyWhenItHasFrames) {
     VuBallistics a(48000.0f, kFrames), b(48000.0f, kFrames);
     std::atomic<bool> flagA{false}, flagB{false};
     a.setDirtyFlag(&flagA);
     b.setDirtyFlag(&flagB);
-    const double run[2] = {0.5, 0.25};
-    a.feedRun(run, 0);
-    VuBallistics::feedRunPair(a, run, b, run, 0);
+    const FrameLevels run[2] = {{0.5, 0.25}, {0.75, 0.125}};
+    VuBallistics::feedRunPair(a, b, run, 0);
     EXPECT_FALSE(flagA.load());
     EXPECT_FALSE(flagB.load());
     EXPECT_EQ(a.level(), 0.0);
-    VuBallistics::feedRunPair(a, run, b, run, 2);
+    VuBallistics::feedRunPair(a, b, run, 2);
     EXPECT_TRUE(flagA.load());
     EXPECT_TRUE(flagB.load());
-    flagA = false;
-    a.feedRun(run, 1);
-    EXPECT_TRUE(flagA.load());
 }
 
-// The peak after each run, taken (and reset) at irregular moments, as a draw would.
-TEST(RunFeed, PeaksMatchFrameByFrameFeeding) {
-    for (std::size_t runLength : kRunLengths) {
-        for (const Segment& segment : kSegments) {
-            PeakLevel perFrame, perRun;
-            const std::size_t count = 1000;
-            auto v = levels(3, count, segment.special, 500);
-            v[130] = kNaN;
-            for (std::size_t k = 260; k < 260 + 70; ++k) {
-                v[k] = kNaN; // whole runs of nothing but NaN
-            }
-            for (std::size_t start = 0, run = 0; start < count; start += runLength, ++run) {
-                const std::size_t n = std::min(runLength, count - start);
-                for (std::size_t k = start; k < start + n; ++k) {
-                    perFrame.feedLevel(v[k]);
-                }
-                perRun.feedRun(v.data() + start, n);
-                ASSERT_EQ(bits(perRun.peak()), bits(perFrame.peak()))
-                    << segment.name << ", runs of " << runLength << ", frame " << start + n;
-                if (run % 3 == 1) {
-                    ASSERT_EQ(bits(perRun.takePeak()), bits(perFrame.takePeak()));
-                }
-            }
-        }
-    }
-}
-
-TEST(RunFeed, RunMaximumPassesOverNaN) {
+TEST(RunFeed, RunMaximaPassOverNaN) {
     struct Case {
-        std::vector<double> run;
-        double maximum;
+        std::vector<FrameLevels> run;
+        FrameLevels top;
     };
     const Case cases[] = {
-        {{}, -kInf},
-        {{kNaN}, -kInf},
-        {{kNaN, kNaN, kNaN, kNaN, kNaN}, -kInf},
-        {{kNaN, 0.5, kNaN, 0.25, kNaN}, 0.5},
-        {{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 1.5, 0.9}, 1.5}, // the maximum in the tail
-        {{2.0, kNaN, kNaN, kNaN, 1.0}, 2.0},
-        {{1.0, kInf, kNaN}, kInf},
+        {{}, {-kInf, -kInf}},
+        {{{kNaN, 0.5}}, {-kInf, 0.5}},
+        {{{kNaN, kNaN}, {kNaN, kNaN}, {kNaN, kNaN}}, {-kInf, -kInf}},
+        {{{kNaN, 0.25}, {0.5, kNaN}, {kNaN, 0.75}, {0.25, kNaN}}, {0.5, 0.75}},
+        {{{2.0, 0.0}, {kNaN, kInf}, {1.0, kNaN}}, {2.0, kInf}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PeakLevel::runMaximum(c.run.data(), c.run.size()), c.maximum)
-            << "run of " << c.run.size();
+        VuBallistics a(48000.0f, kFrames), b(48000.0f, kFrames);
+        const FrameLevels top = VuBallistics::feedRunPair(a, b, c.run.data(), c.run.size());
+        EXPECT_EQ(top.first, c.top.first) << "run of " << c.run.size();
+        EXPECT_EQ(top.second, c.top.second) << "run of " << c.run.size();
     }
-    PeakLevel led;
-    led.feedRun(cases[2].run.data(), cases[2].run.size());
-    EXPECT_EQ(bits(led.peak()), bits(0.0)) << "NaN never enters";
 }
