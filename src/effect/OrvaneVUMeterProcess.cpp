@@ -8,6 +8,8 @@
 #include "effect/ChannelMode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -15,9 +17,28 @@ using effect::ChannelMode;
 
 constexpr VstInt32 kRunFrames = 64;
 
+// True when the `frames` samples from `a` and those from `b` share memory.
+template <typename Sample>
+bool overlap(const Sample* a, const Sample* b, VstInt32 frames) {
+    const auto begin = [](const Sample* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const std::uintptr_t bytes = static_cast<std::uintptr_t>(frames) * sizeof(Sample);
+    return begin(a) < begin(b) + bytes && begin(b) < begin(a) + bytes;
+}
+
+// Copies a block, each frame's two samples read before either is written. When neither output
+// shares memory with the other channel's input, the channels are independent and each is moved
+// whole (the same bits, whether or not a channel's output is its input).
 template <typename Sample>
 void copyBlock(const Sample* inLeft, const Sample* inRight, Sample* outLeft, Sample* outRight,
                VstInt32 sampleFrames) {
+    if (!overlap<Sample>(outLeft, inRight, sampleFrames) &&
+        !overlap<Sample>(outRight, inLeft, sampleFrames) &&
+        !overlap<Sample>(outLeft, outRight, sampleFrames)) {
+        const std::size_t bytes = static_cast<std::size_t>(sampleFrames) * sizeof(Sample);
+        std::memmove(outLeft, inLeft, bytes);
+        std::memmove(outRight, inRight, bytes);
+        return;
+    }
     for (VstInt32 n = 0; n < sampleFrames; ++n) {
         const Sample left = inLeft[n];
         const Sample right = inRight[n];

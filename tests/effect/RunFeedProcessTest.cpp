@@ -1,5 +1,6 @@
 // Processing feeds the meters a run of frames at a time; whatever the block sizes, the meters and
-// LEDs must end each block exactly where feeding them frame by frame leaves them.
+// LEDs must end each block exactly where feeding them frame by frame leaves them, and every
+// sample must come out as it went in.
 #include "TestHost.h"
 #include "effect/ChannelMode.h"
 #include "meter/PeakLevel.h"
@@ -154,6 +155,30 @@ TEST(RunFeedProcessing, EveryModeMatchesFrameByFrameFeeding) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << (mono ? ", mono" : ""));
             expectSameAsFrameByFrame<float>(mode, mono, kAroundRuns, 3);
             expectSameAsFrameByFrame<double>(mode, mono, kAroundRuns, 3);
+        }
+    }
+}
+
+// A host may hand each channel's input back as the other channel's output. Frame by frame, both
+// samples are read before either is written, so the channels come out swapped in place; no part
+// of one channel may be written before it has been read, open editor or closed, whole runs or not.
+TEST(RunFeedProcessing, CrossedBuffersGiveEachFrameItsOwnSamples) {
+    for (bool open : {false, true}) {
+        for (VstInt32 frames : {1, 64, 100, 4096}) {
+            Instance plugin;
+            if (open) {
+                plugin.openEditor();
+            }
+            const auto left = signal<float>(1);
+            const auto right = signal<float>(2);
+            std::vector<float> a(left.begin(), left.begin() + frames);
+            std::vector<float> b(right.begin(), right.begin() + frames);
+            float* in[2] = {a.data(), b.data()};
+            float* out[2] = {b.data(), a.data()};
+            plugin.record->processReplacing(plugin.record, in, out, frames);
+            const std::size_t bytes = static_cast<std::size_t>(frames) * sizeof(float);
+            EXPECT_EQ(std::memcmp(b.data(), left.data(), bytes), 0) << frames;
+            EXPECT_EQ(std::memcmp(a.data(), right.data(), bytes), 0) << frames;
         }
     }
 }
