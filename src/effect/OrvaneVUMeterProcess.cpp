@@ -1,7 +1,7 @@
 // Audio processing: every sample passes through unchanged, and every sample frame gives the
-// editor one pair of levels. The levels go to the editor a run of frames at a time: a run is
-// copied, its levels are computed into buffers on the stack, and the meters and LEDs take the
-// whole run in one call each.
+// editor one pair of levels. The levels go to the editor a run of frames at a time: the meters
+// and LEDs take a whole run in one call, which copies the run's frames and computes their levels
+// as it steps the filters.
 #include "effect/OrvaneVUMeter.h"
 
 #include "editor/OrvaneVUMeterGUI.h"
