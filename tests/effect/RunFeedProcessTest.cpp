@@ -63,22 +63,24 @@ void process(Instance& plugin, Sample** in, Sample** out, VstInt32 frames) {
     }
 }
 
-// Runs blocks of the sizes in `sizes` (in turn, `rounds` times over) through an instance with
-// an open editor, and frame by frame through two filters and two peaks of its own; after every
+// Runs blocks of the sizes in `sizes` (in turn, `rounds` times over) through `plugin`, whose
+// editor is open, and frame by frame through two filters and two peaks of its own; after every
 // block, outputs, filter outputs and peaks must be the same bits. The peaks are taken after each
-// block, as a draw would; a filter that NaN or infinity has reached is put back at rest.
+// block, as a draw would; a filter that NaN or infinity has reached is put back at rest. The
+// meters start from rest (a sample-rate change), so one open editor serves every call: openings
+// are slow under Wine.
 template <typename Sample>
-void expectSameAsFrameByFrame(float mode, bool mono, const std::vector<VstInt32>& sizes,
-                              int rounds = 1) {
-    Instance plugin;
+void expectSameAsFrameByFrame(Instance& plugin, float mode, bool mono,
+                              const std::vector<VstInt32>& sizes, int rounds = 1) {
     plugin.record->setParameter(plugin.record, 1, mode);
     VstSpeakerArrangement arrangement{};
     arrangement.numChannels = mono ? 1 : 2;
     plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement),
                     &arrangement);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
-    plugin.openEditor();
     OrvaneVUMeterGUI& gui = plugin.gui();
+    gui.ledAt(0)->takePeak();
+    gui.ledAt(1)->takePeak();
     meter::VuBallistics left(kRate, OrvaneVUMeterGUI::kNeedleFrames);
     meter::VuBallistics right(kRate, OrvaneVUMeterGUI::kNeedleFrames);
     meter::PeakLevel leftPeak, rightPeak;
@@ -141,20 +143,21 @@ std::vector<VstInt32> everySize() {
 
 } // namespace
 
-TEST(RunFeedProcessing, EveryBlockSizeMatchesFrameByFrameFeedingInSinglePrecision) {
-    expectSameAsFrameByFrame<float>(0.5f, false, everySize());
-}
-
-TEST(RunFeedProcessing, EveryBlockSizeMatchesFrameByFrameFeedingInDoublePrecision) {
-    expectSameAsFrameByFrame<double>(0.5f, false, everySize());
+TEST(RunFeedProcessing, EveryBlockSizeMatchesFrameByFrameFeedingInBothPrecisions) {
+    Instance plugin;
+    plugin.openEditor();
+    expectSameAsFrameByFrame<float>(plugin, 0.5f, false, everySize());
+    expectSameAsFrameByFrame<double>(plugin, 0.5f, false, everySize());
 }
 
 TEST(RunFeedProcessing, EveryModeMatchesFrameByFrameFeeding) {
+    Instance plugin;
+    plugin.openEditor();
     for (float mode : {0.0f, 0.5f, 1.0f}) {
         for (bool mono : {false, true}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << (mono ? ", mono" : ""));
-            expectSameAsFrameByFrame<float>(mode, mono, kAroundRuns, 3);
-            expectSameAsFrameByFrame<double>(mode, mono, kAroundRuns, 3);
+            expectSameAsFrameByFrame<float>(plugin, mode, mono, kAroundRuns, 3);
+            expectSameAsFrameByFrame<double>(plugin, mode, mono, kAroundRuns, 3);
         }
     }
 }
@@ -164,11 +167,11 @@ TEST(RunFeedProcessing, EveryModeMatchesFrameByFrameFeeding) {
 // of one channel may be written before it has been read, open editor or closed, whole runs or not.
 TEST(RunFeedProcessing, CrossedBuffersGiveEachFrameItsOwnSamples) {
     for (bool open : {false, true}) {
+        Instance plugin;
+        if (open) {
+            plugin.openEditor();
+        }
         for (VstInt32 frames : {1, 64, 100, 4096}) {
-            Instance plugin;
-            if (open) {
-                plugin.openEditor();
-            }
             const auto left = signal<float>(1);
             const auto right = signal<float>(2);
             std::vector<float> a(left.begin(), left.begin() + frames);
