@@ -81,6 +81,16 @@ public:
             gui.leftLed->feedLevel(first);
             gui.rightLed->feedLevel(second);
         }
+        // feedLevels with the pair `levelsAt(n)` of each frame n of a run of `count`: the same
+        // meter and LED state, with each meter's output published once per run and each LED
+        // raised once, to the run's maximum.
+        template <typename LevelsAt>
+        void feedRun(std::size_t count, LevelsAt&& levelsAt) {
+            const meter::FrameLevels top = OrvaneVU::feedRunPair(
+                *gui.leftMeter, *gui.rightMeter, count, static_cast<LevelsAt&&>(levelsAt));
+            gui.leftLed->feedLevel(top.first);
+            gui.rightLed->feedLevel(top.second);
+        }
 
     private:
         OrvaneVUMeterGUI& gui;

@@ -6,6 +6,7 @@
 #include "meter/VuBallistics.h"
 #include "toolkit/CControl.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace toolkit {
@@ -29,6 +30,14 @@ public:
 
     // Audio thread: one filter step.
     void feedLevel(double level) { ballistics.feedLevel(level); }
+    // Audio thread: a run of frames into both meters at once, frame n's levels from
+    // `levelsAt(n)` (see VuBallistics::feedRunPair); answers the run's largest levels for the LEDs.
+    template <typename LevelsAt>
+    static meter::FrameLevels feedRunPair(OrvaneVU& left, OrvaneVU& right, std::size_t count,
+                                          LevelsAt&& levelsAt) {
+        return meter::VuBallistics::feedRunPair(left.ballistics, right.ballistics, count,
+                                                static_cast<LevelsAt&&>(levelsAt));
+    }
     // The filter at rest with coefficients for `sampleRate`; must not overlap feedLevel.
     void setupFilter(double sampleRate) { ballistics.setupFilter(sampleRate); }
     void setReferenceLevel(double referenceDb) { ballistics.setReferenceLevel(referenceDb); }

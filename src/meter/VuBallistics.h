@@ -7,9 +7,18 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace meter {
+
+// The two levels of one sample frame: the first for the left meter and LED, the second for the
+// right ones.
+struct FrameLevels {
+    double first;
+    double second;
+};
 
 class VuBallistics {
 public:
@@ -30,6 +39,21 @@ public:
         y0.store(y, std::memory_order_relaxed);
         dirty->store(true, std::memory_order_relaxed);
     }
+    // Audio thread: `a` fed with the first and `b` with the second level of each frame of a run,
+    // to the same state, bit for bit, as feedLevel frame by frame; each output and dirty mark is
+    // published once, at the end. The two filters are stepped in one loop, side by side in the two
+    // lanes of a vector register, so that their dependency chains overlap. Answers the largest
+    // first and second level that is a number (minus infinity when there is none), for the LEDs.
+    // `a` and `b` must be different objects.
+    static FrameLevels feedRunPair(VuBallistics& a, VuBallistics& b, const FrameLevels* run,
+                                   std::size_t count) {
+        return feedRunPair(a, b, count, [run](std::size_t n) { return run[n]; });
+    }
+    // The same with frame n's levels from `levelsAt(n)`, called once per frame in order; the
+    // caller may do its own work for the frame there, which then runs beside the filter steps.
+    template <typename LevelsAt>
+    static FrameLevels feedRunPair(VuBallistics& a, VuBallistics& b, std::size_t count,
+                                   LevelsAt&& levelsAt);
     // Puts the filter at rest and computes the coefficients for `sampleRate`. Must not overlap
     // feedLevel on the same object.
     void setupFilter(double sampleRate);
@@ -58,6 +82,10 @@ public:
     Coefficients coefficients() const { return {a1, a2, b0, b1, b2}; }
 
 private:
+    // Two doubles side by side; every operation works on each lane on its own, with the same
+    // rounding as the scalar operation.
+    using Lanes = double __attribute__((vector_size(16)));
+
     double x0 = 0.0;
     double x1 = 0.0;
     double x2 = 0.0;
@@ -76,5 +104,54 @@ private:
 
     static_assert(std::atomic<double>::is_always_lock_free);
 };
+
+template <typename LevelsAt>
+FrameLevels VuBallistics::feedRunPair(VuBallistics& a, VuBallistics& b, std::size_t count,
+                                      LevelsAt&& levelsAt) {
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    if (count == 0) {
+        return {kNone, kNone};
+    }
+    const Lanes ca1 = {a.a1, b.a1};
+    const Lanes ca2 = {a.a2, b.a2};
+    const Lanes cb0 = {a.b0, b.b0};
+    const Lanes cb1 = {a.b1, b.b1};
+    const Lanes cb2 = {a.b2, b.b2};
+    Lanes hx0 = {a.x0, b.x0};
+    Lanes hx1 = {a.x1, b.x1};
+    Lanes hx2 = {a.x2, b.x2};
+    Lanes hy0 = {a.y0.load(std::memory_order_relaxed), b.y0.load(std::memory_order_relaxed)};
+    Lanes hy1 = {a.y1, b.y1};
+    Lanes hy2 = {a.y2, b.y2};
+    Lanes top = {kNone, kNone};
+    for (std::size_t n = 0; n < count; ++n) {
+        const FrameLevels levels = levelsAt(n);
+        const Lanes level = {levels.first, levels.second};
+        // feedLevel's step, in its order.
+        hx2 = hx1;
+        hx1 = hx0;
+        hx0 = level;
+        hy2 = hy1;
+        hy1 = hy0;
+        hy0 = (((cb1 * hx1 + cb0 * hx0) + cb2 * hx2) - ca1 * hy1) - ca2 * hy2;
+        // A NaN compares false and never becomes the maximum, as in the LED's own feed.
+        top = level > top ? level : top;
+    }
+    a.x0 = hx0[0];
+    a.x1 = hx1[0];
+    a.x2 = hx2[0];
+    a.y1 = hy1[0];
+    a.y2 = hy2[0];
+    b.x0 = hx0[1];
+    b.x1 = hx1[1];
+    b.x2 = hx2[1];
+    b.y1 = hy1[1];
+    b.y2 = hy2[1];
+    a.y0.store(hy0[0], std::memory_order_relaxed);
+    b.y0.store(hy0[1], std::memory_order_relaxed);
+    a.dirty->store(true, std::memory_order_relaxed);
+    b.dirty->store(true, std::memory_order_relaxed);
+    return {top[0], top[1]};
+}
 
 } // namespace meter
