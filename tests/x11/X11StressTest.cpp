@@ -1,0 +1,107 @@
+// 200 editor lives in one host window, opened on the test's thread, idled on another and closed
+// on either (never overlapping), with audio fed between them: afterwards no window under the
+// host's or the root, no SHM segment of this process, no file descriptor and no heap memory is
+// left that was not there before.
+#include "HostedEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define RV_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define RV_SANITIZED 1
+#endif
+
+#if defined(RV_SANITIZED)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace x11test {
+namespace {
+
+long heapInUse() {
+#if defined(RV_SANITIZED)
+    return long(__sanitizer_get_current_allocated_bytes());
+#else
+    return long(mallinfo2().uordblks);
+#endif
+}
+
+long openDescriptors() {
+    long count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// System V shared memory segments this process made (MIT-SHM images): /proc/sysvipc/shm lists
+// every segment with the creator's process id in its eighth column.
+long ownSharedSegments() {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the heading
+    long count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 8 && fields >> field; ++i) {
+        }
+        if (field == std::to_string(getpid())) ++count;
+    }
+    return count;
+}
+
+struct Census {
+    std::size_t hostChildren, rootChildren;
+    long descriptors, segments, heap;
+};
+
+Census take(HostedEditor& editor) {
+    return {editor.editorWindows().size(), editor.server().children(editor.server().root()).size(),
+            openDescriptors(), ownSharedSegments(), heapInUse()};
+}
+
+TEST(X11EditorStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
+    HostedEditor editor;
+    editor.plugin().setMains(true);
+    constexpr int kWarmUp = 5, kCycles = 200;
+    // Allocation the first lives make once (caches of the raster, the font, the skin) is not a
+    // leak: the census is taken after a few.
+    Census before{};
+    std::size_t fed = 0;
+    for (int cycle = 0; cycle < kWarmUp + kCycles; ++cycle) {
+        if (cycle == kWarmUp) before = take(editor);
+        ASSERT_TRUE(editor.open()) << "cycle " << cycle;
+        ASSERT_EQ(editor.editorWindows().size(), 1u) << "cycle " << cycle;
+        // Every tenth life grows the editor and shrinks it again on the idle thread.
+        if (cycle % 10 == 3) editor.plugin().setParameter(3, 1.0f);
+        editor.feed(fed, fed + kFrameSamples);
+        fed += kFrameSamples;
+        editor.idle();
+        if (cycle % 10 == 3) {
+            editor.plugin().setParameter(3, 0.0f);
+            editor.idle();
+        }
+        editor.close(cycle % 2 == 1);
+    }
+    const Census after = take(editor);
+    EXPECT_EQ(after.hostChildren, 0u);
+    EXPECT_EQ(after.rootChildren, before.rootChildren);
+    EXPECT_EQ(after.descriptors, before.descriptors);
+    EXPECT_EQ(after.segments, before.segments);
+    // A leak of even 64 bytes a life shows as 12800 bytes; the allowance is for the allocator's
+    // own bookkeeping, not for anything a life keeps.
+    EXPECT_LT(after.heap - before.heap, 8192) << "heap grew from " << before.heap << " to " << after.heap;
+}
+
+} // namespace
+} // namespace x11test
