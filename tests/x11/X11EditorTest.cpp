@@ -4,10 +4,15 @@
 // (clicks, a drag, Control, typing) reaches the effect, the host and the state chunk.
 #include "HostedEditor.h"
 
+#include "Cli.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace x11test {
 namespace {
@@ -171,6 +176,26 @@ TEST(X11Editor, TakesClicksDragsControlAndTypingThroughTheServer) {
     EXPECT_EQ(large.count, 0) << large;
     EXPECT_FALSE(large.sizesDiffer);
     editor.close(false);
+}
+
+// The program's own X11 window (the same code as `vuhost render --window x11`): silence leaves the
+// editor at rest, so its last frame, read back from the server, is the headless picture at rest.
+TEST(X11Editor, VuhostRendersFromItsX11WindowWhatTheHeadlessDisplayShows) {
+    const auto& reference = headlessFrames({"--size", "large"});
+    ASSERT_EQ(reference.count(0), 1u);
+    const auto dir = std::filesystem::temp_directory_path() / ("rv-x11-render-" + std::to_string(getpid()));
+    std::ostringstream out, err;
+    const int code = vuhost::Cli(out, err).run({"render", RV47T_PLUGIN, "--window", "x11", "--out",
+                                                dir.string(), "--fps", "5", "--seconds", "0.4",
+                                                "--size", "large", "--log"});
+    ASSERT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("rendered 3 frames of 340 x 400 at 5 fps (real clock)"), std::string::npos)
+        << out.str();
+    const Difference d = compare(vuhost::readPng((dir / "final.png").string()), reference.at(0));
+    EXPECT_EQ(d.count, 0) << d;
+    EXPECT_FALSE(d.sizesDiffer);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace
