@@ -81,7 +81,7 @@ public:
     std::vector<xcb_window_t> editorWindows();
     std::string storedLabel();
 
-    static constexpr int kIdleGapMs = 110;
+    static constexpr int kIdleGapMs = 60;
 
 private:
     vuhost::VstHost host_;

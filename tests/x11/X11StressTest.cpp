@@ -73,9 +73,10 @@ Census take(HostedEditor& editor) {
 TEST(X11EditorStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
     HostedEditor editor;
     editor.plugin().setMains(true);
-    constexpr int kWarmUp = 5, kCycles = 200;
-    // Allocation the first lives make once (caches of the raster, the font, the skin) is not a
-    // leak: the census is taken after a few.
+    constexpr int kWarmUp = 20, kCycles = 200;
+    // What the first lives allocate once (caches of the raster, the fonts and the skin, the
+    // allocator's own; some 12 KB measured, all of it by the second size change) is not a leak:
+    // the census is taken after twenty lives, two of them with size changes.
     Census before{};
     std::size_t fed = 0;
     for (int cycle = 0; cycle < kWarmUp + kCycles; ++cycle) {
