@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,9 @@
 #endif
 
 #if defined(RV_SANITIZED)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' own count of the heap in use (its header does not ship with every
+// compiler; the runtime always exports the function).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
