@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace x11test {
+namespace linuxhost {
 
 using vuhost::Image;
 
@@ -94,4 +94,4 @@ private:
     std::chrono::steady_clock::time_point lastIdle_{};
 };
 
-} // namespace x11test
+} // namespace linuxhost

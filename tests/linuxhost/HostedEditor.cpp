@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace x11test {
+namespace linuxhost {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::string HostedEditor::storedLabel() {
     return vuhost::ChunkFormat::decode(plugin_->getChunk(), plugin_->parameterCount()).label;
 }
 
-} // namespace x11test
+} // namespace linuxhost

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace x11test {
+namespace linuxhost {
 namespace {
 
 int changedPixels(const Image& a, const Image& b) {
@@ -22,7 +22,7 @@ int changedPixels(const Image& a, const Image& b) {
     return d.sizesDiffer ? a.width * a.height : int(d.count);
 }
 
-TEST(X11Editor, ShowsTheHeadlessPictureInAChildOfTheHostWindowInBothSizes) {
+TEST(LinuxHost, ShowsTheHeadlessPictureInAChildOfTheHostWindowInBothSizes) {
     struct Case {
         const char* size;
         int width, height;
@@ -71,7 +71,7 @@ TEST(X11Editor, ShowsTheHeadlessPictureInAChildOfTheHostWindowInBothSizes) {
     }
 }
 
-TEST(X11Editor, TakesClicksDragsControlAndTypingThroughTheServer) {
+TEST(LinuxHost, TakesClicksDragsControlAndTypingThroughTheServer) {
     HostedEditor editor;
     ASSERT_TRUE(editor.open());
     ASSERT_EQ(editor.editorWindows().size(), 1u) << "the editor has no window in the host's";
@@ -180,7 +180,7 @@ TEST(X11Editor, TakesClicksDragsControlAndTypingThroughTheServer) {
 
 // The program's own X11 window (the same code as `vuhost render --window x11`): silence leaves the
 // editor at rest, so its last frame, read back from the server, is the headless picture at rest.
-TEST(X11Editor, VuhostRendersFromItsX11WindowWhatTheHeadlessDisplayShows) {
+TEST(LinuxHost, VuhostRendersFromItsX11WindowWhatTheHeadlessDisplayShows) {
     const auto& reference = headlessFrames({"--size", "large"});
     ASSERT_EQ(reference.count(0), 1u);
     const auto dir = std::filesystem::temp_directory_path() / ("rv-x11-render-" + std::to_string(getpid()));
@@ -199,4 +199,4 @@ TEST(X11Editor, VuhostRendersFromItsX11WindowWhatTheHeadlessDisplayShows) {
 }
 
 } // namespace
-} // namespace x11test
+} // namespace linuxhost

@@ -29,7 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-namespace x11test {
+namespace linuxhost {
 namespace {
 
 long heapInUse() {
@@ -73,7 +73,7 @@ Census take(HostedEditor& editor) {
             openDescriptors(), ownSharedSegments(), heapInUse()};
 }
 
-TEST(X11EditorStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
+TEST(LinuxHostStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
     HostedEditor editor;
     editor.plugin().setMains(true);
     constexpr int kWarmUp = 20, kCycles = 200;
@@ -108,4 +108,4 @@ TEST(X11EditorStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
 }
 
 } // namespace
-} // namespace x11test
+} // namespace linuxhost

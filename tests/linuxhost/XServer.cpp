@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace x11test {
+namespace linuxhost {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::unique_ptr<T, decltype(&std::free)> owned(T* reply) {
 }
 
 [[noreturn]] void giveUp(const std::string& why) {
-    std::fprintf(stderr, "x11 tests: %s\n", why.c_str());
+    std::fprintf(stderr, "linux host tests: %s\n", why.c_str());
     std::abort();
 }
 
@@ -124,4 +124,4 @@ void XServer::sync() {
     owned(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-} // namespace x11test
+} // namespace linuxhost

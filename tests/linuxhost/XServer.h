@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace x11test {
+namespace linuxhost {
 
 // Keysyms the tests type.
 enum Key : std::uint32_t {
@@ -62,4 +62,4 @@ private:
     std::vector<std::uint32_t> keymap_;
 };
 
-} // namespace x11test
+} // namespace linuxhost

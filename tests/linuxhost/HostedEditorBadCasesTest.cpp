@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace x11test {
+namespace linuxhost {
 namespace {
 
 // Sets an environment variable for one scope (the editor reads DISPLAY when it opens).
@@ -63,7 +63,7 @@ void openIdleClose(HostedEditor& editor, void* parent) {
     editor.plugin().dispatch(effEditClose);
 }
 
-TEST(X11EditorBadCases, ParentsThatNameNoWindowGetNoWindow) {
+TEST(LinuxHostBadCases, ParentsThatNameNoWindowGetNoWindow) {
     HostedEditor editor;
     editor.plugin().setMains(true);
     const std::size_t rootWindows = editor.server().children(editor.server().root()).size();
@@ -79,7 +79,7 @@ TEST(X11EditorBadCases, ParentsThatNameNoWindowGetNoWindow) {
     }
 }
 
-TEST(X11EditorBadCases, NoDisplayOrOneThatIsNotThereGivesAnEditorOffScreen) {
+TEST(LinuxHostBadCases, NoDisplayOrOneThatIsNotThereGivesAnEditorOffScreen) {
     HostedEditor editor;
     editor.plugin().setMains(true);
     for (const char* display : {static_cast<const char*>(nullptr), "", ":none", "/nonexistent/socket:0"}) {
@@ -93,7 +93,7 @@ TEST(X11EditorBadCases, NoDisplayOrOneThatIsNotThereGivesAnEditorOffScreen) {
     }
 }
 
-TEST(X11EditorBadCases, TheHostWindowDestroyedBeforeClose) {
+TEST(LinuxHostBadCases, TheHostWindowDestroyedBeforeClose) {
     HostedEditor editor;
     editor.plugin().setMains(true);
     ASSERT_TRUE(editor.open());
@@ -160,7 +160,7 @@ private:
     std::string display_;
 };
 
-TEST(X11EditorBadCases, TheServerGoesAwayWhileTheEditorIsOpen) {
+TEST(LinuxHostBadCases, TheServerGoesAwayWhileTheEditorIsOpen) {
     PrivateServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     std::unique_ptr<HostedEditor> editor;
@@ -183,4 +183,4 @@ TEST(X11EditorBadCases, TheServerGoesAwayWhileTheEditorIsOpen) {
 }
 
 } // namespace
-} // namespace x11test
+} // namespace linuxhost
