@@ -33,7 +33,11 @@ bool AEffGUIEditor::getRect(ERect** out) {
 
 void AEffGUIEditor::idle() {
     if (!inIdle && frame != nullptr) {
-        frame->idle();
+        platform::processWindowEvents(frame->getSystemWindow());
+        // The events may have closed the editor (a click on the size button rebuilds it).
+        if (frame != nullptr) {
+            frame->idle();
+        }
     }
 }
 

@@ -157,7 +157,9 @@ bool OrvaneVUMeterGUI::open(void* parent) {
         frame->drawRect(frame->getBackBuffer(), CRect(0, 0, width, height));
     }
     gate.open();
-    return true;
+    // The host learns whether it sees the editor: one drawn off screen is open for the effect
+    // (it keeps following the parameters and levels) but shows nothing in the host's window.
+    return frame->getSystemWindow() != nullptr;
 }
 
 // Meters and LEDs: created and added to `target` at open, moved and given the strips of the new

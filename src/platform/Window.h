@@ -63,6 +63,11 @@ void* standardCursor(int type); // null for the default
 // it (PeekMessage with WM_PAINT, then DispatchMessage); false when none was waiting.
 bool dispatchPendingPaint();
 
+// Reads the events the window system holds for the window's tree and delivers them, without
+// waiting. Only a window shown through a connection of our own (X11) has any: elsewhere the
+// host's message loop delivers them and this does nothing.
+void processWindowEvents(Window window);
+
 // OLE around each frame and each editor, and the drop target of a frame window. oleInitialize
 // answers whether the initialisation took and must be balanced by oleUninitialize.
 bool oleInitialize();

@@ -218,7 +218,8 @@ TEST_F(EditorWindow, AParentThatIsNoWindowGetsAnEditorDrawnOffScreen) {
     uintptr_t x11Id = 0x3e00007; // what a Linux host passes
     for (void* parent : {static_cast<void*>(&notAWindow), reinterpret_cast<void*>(x11Id),
                          static_cast<void*>(nullptr)}) {
-        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, parent), 1);
+        // Open for the effect, but nothing is shown: the host hears 0.
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, parent), 0);
         toolkit::CFrame* frame = gui().getFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->getSystemWindow(), nullptr);

@@ -297,7 +297,8 @@ TEST_F(EditorThroughModule, ParentsTheModuleCannotUseGetAnEditorDrawnOffScreen) 
     int notOurs = 0; // a window of another module's registry looks just like this to the .so
     for (void* parent : {static_cast<void*>(&notOurs), reinterpret_cast<void*>(uintptr_t(0x3e00007)),
                          static_cast<void*>(nullptr)}) {
-        ASSERT_EQ(dispatch(effEditOpen, 0, 0, parent), 1);
+        // Nothing is shown, and the host hears so; the editor still follows the effect.
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, parent), 0);
         EXPECT_EQ(rect(), std::make_pair(250, 303));
         idleFor(3);
         effect->setParameter(effect, 3, 1.0f);

@@ -86,7 +86,8 @@ struct EditFieldInfo {
     Object brush = nullptr;
     ColorRef textColor = 0, backColor = 0xFFFFFF;
 };
-enum class EditKey { Enter, Escape, Backspace };
+// Escape is a plain editing key, as in the Win32 field: it changes nothing.
+enum class EditKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End };
 Window focusedEditField();
 bool editFieldInfo(Window field, EditFieldInfo& info);
 int liveEditFields();
@@ -94,6 +95,9 @@ int liveEditFields();
 // Answers how many characters were taken.
 int typeText(const char* text);
 void pressKey(EditKey key);
+// Ends the focused field's edit without its changes: the field gets back the text it opened with,
+// then loses the keyboard focus (the field on an X server does this on Escape).
+void cancelEditField();
 // Another window takes the keyboard focus (none: the focus goes nowhere).
 void setKeyboardFocus(Window window);
 void setEditFieldCreationRefused(bool refused);

@@ -3,6 +3,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/headless/HeadlessObjects.h"
+#include "platform/x11/X11Backend.h"
 
 #include <dlfcn.h>
 
@@ -49,16 +50,20 @@ const RvHeadlessDisplay* hostDisplay() {
 }
 
 WindowObject* standInFor(const void* handle) {
+    if (!handle) return nullptr;
+    // The host's display knows its own handles; any other number may name an X11 window.
     const RvHeadlessDisplay* display = hostDisplay();
-    if (!handle || !display || display->isWindow(handle) != 1) return nullptr;
+    if (!display || display->isWindow(handle) != 1) display = x11::display();
+    if (!display || display->isWindow(handle) != 1) return nullptr;
     for (WindowObject* w : headless_detail::allWindows())
-        if (w->hostHandle == handle && !w->dying) return w;
+        if (w->hostHandle == handle && w->display == display && !w->dying) return w;
     int32_t width = 0, height = 0;
     if (!display->windowSize(handle, &width, &height)) return nullptr;
     WindowObject* w = headless::createWindow(nullptr, 0, 0, width, height, "HostWindow", true);
     if (!w) return nullptr;
     w->hasUpdate = false; // the host paints its own window
     w->hostHandle = handle;
+    w->display = display;
     w->client.context = w;
     w->client.pump = &pumpStandIn;
     if (display->attach(handle, &w->client) != 1) {
@@ -74,7 +79,7 @@ void childOfStandInGone(WindowObject* standIn) {
 }
 
 void refreshStandIn(WindowObject* w) {
-    const RvHeadlessDisplay* display = hostDisplay();
+    const RvHeadlessDisplay* display = w->display;
     if (!w->hostHandle || !display) return;
     int32_t width = 0, height = 0;
     if (!display->windowSize(w->hostHandle, &width, &height)) return; // gone: keep the last size
@@ -87,16 +92,22 @@ void refreshStandIn(WindowObject* w) {
     }
 }
 
+WindowObject* standInOf(WindowObject* w) {
+    if (!w) return nullptr;
+    while (w->parent) w = w->parent;
+    return w->hostHandle ? w : nullptr;
+}
+
 void presentIfHosted(WindowObject* w) {
-    const RvHeadlessDisplay* display = hostDisplay();
-    if (!display || !w || w->hostHandle) return;
+    if (!w || w->hostHandle) return;
     int x = 0, y = 0;
     WindowObject* top = w;
     for (; top->parent; top = top->parent) {
         x += top->x;
         y += top->y;
     }
-    if (!top->hostHandle || w->width <= 0 || w->height <= 0) return;
+    const RvHeadlessDisplay* display = top->display;
+    if (!top->hostHandle || !display || w->width <= 0 || w->height <= 0) return;
     if (display->isWindow(top->hostHandle) != 1) return; // the host closed it under us
     display->present(top->hostHandle, x, y, w->width, w->height, w->pixels->pixels.data(),
                      w->width);

@@ -3,6 +3,7 @@
 #include "platform/EditField.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessObjects.h"
+#include "platform/x11/X11Backend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,7 @@ struct Field {
     Window window = nullptr;
     headless::EditFieldInfo info;
     std::string text;
+    std::string openedText; // what the field held when it opened: a cancel goes back to it
     EditFieldEvents* events = nullptr;
 };
 
@@ -110,7 +112,9 @@ void openEditField(Window window, Object font, EditFieldEvents* events, int32_t 
     if (subclassedField && subclassedField != f) subclassedField->info.handlerReplaced = false;
     f->info.handlerReplaced = true;
     subclassedField = f;
+    f->openedText = f->text;
     paintField(*f);
+    x11::editFieldOpened(window);
 }
 
 bool editFieldText(Window window, char* buffer, int32_t size) {
@@ -130,6 +134,7 @@ void destroyEditField(Window window) {
     if (subclassedField == f) subclassedField = nullptr;
     if (windowIsLive(window)) headless::destroyWindow(window);
     std::erase_if(fields(), [&](const auto& p) { return p.get() == f; });
+    x11::editFieldClosed(window);
 }
 
 namespace headless {
@@ -171,15 +176,41 @@ void pressKey(EditKey key) {
         break; // the platform's handler only beeps
     case EditKey::Escape: break;
     case EditKey::Backspace:
+    case EditKey::Delete: {
         if (f->info.selectionStart != f->info.selectionEnd) eraseSelection(*f);
-        else if (f->info.selectionStart > 0) {
+        else if (key == EditKey::Backspace && f->info.selectionStart > 0) {
             f->text.erase(size_t(--f->info.selectionStart), 1);
             f->info.selectionEnd = f->info.selectionStart;
+        } else if (key == EditKey::Delete && size_t(f->info.selectionStart) < f->text.size()) {
+            f->text.erase(size_t(f->info.selectionStart), 1);
         }
         refreshInfo(*f);
         paintField(*f);
         break;
     }
+    case EditKey::Left:
+    case EditKey::Right: {
+        // A selection collapses to its edge on that side; else the caret moves one character.
+        const int a = std::min(f->info.selectionStart, f->info.selectionEnd);
+        const int b = std::max(f->info.selectionStart, f->info.selectionEnd);
+        int caret = key == EditKey::Left ? a : b;
+        if (a == b) caret += key == EditKey::Left ? -1 : 1;
+        caret = std::clamp(caret, 0, int(f->text.size()));
+        f->info.selectionStart = f->info.selectionEnd = caret;
+        break;
+    }
+    case EditKey::Home: f->info.selectionStart = f->info.selectionEnd = 0; break;
+    case EditKey::End: f->info.selectionStart = f->info.selectionEnd = int(f->text.size()); break;
+    }
+}
+
+void cancelEditField() {
+    Field* f = find(focusWindow);
+    if (!f) return;
+    f->text = f->openedText;
+    f->info.selectionStart = f->info.selectionEnd = int(f->text.size());
+    refreshInfo(*f);
+    setKeyboardFocus(nullptr);
 }
 
 void setKeyboardFocus(Window window) {

@@ -2,6 +2,7 @@
 #include "platform/Input.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessObjects.h"
+#include "platform/x11/X11Backend.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,10 +22,12 @@ uint32_t clock = 10000;
 uint32_t doubleClick = 500;
 std::vector<ScheduledState> scheduled;
 
-// The host display's clock when there is one, else our own.
+// The host display's clock when there is one; the real one while an editor is shown on an X
+// server; else our own.
 uint32_t now() {
-    const RvHeadlessDisplay* display = headless_detail::hostDisplay();
-    return display ? display->tickCount() : clock;
+    if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
+        return display->tickCount();
+    return x11::active() ? x11::tickCount() : clock;
 }
 
 void applyDue() {
@@ -41,6 +44,8 @@ void applyDue() {
 
 RawMouseState readRawMouseState() {
     applyDue();
+    // An editor on an X server: the pointer as that server's events have told it so far.
+    x11::pointerButtons(current);
     return current;
 }
 
@@ -49,6 +54,8 @@ uint32_t tickCount() { return now(); }
 void sleepMs(uint32_t milliseconds) {
     if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
         display->sleep(milliseconds);
+    else if (x11::active())
+        x11::sleep(milliseconds);
     else
         clock += milliseconds;
     applyDue();
@@ -58,6 +65,7 @@ uint32_t doubleClickTime() { return doubleClick; }
 
 void cursorPosition(int32_t& x, int32_t& y) {
     applyDue();
+    x11::pointerPosition(cursorX, cursorY);
     x = cursorX;
     y = cursorY;
 }

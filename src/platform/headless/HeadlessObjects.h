@@ -124,6 +124,7 @@ struct WindowObject {
     // A stand-in for a window of the host's display: the display's handle (never dereferenced)
     // and the client registered with it. Null for the backend's own windows.
     const void* hostHandle = nullptr;
+    const RvHeadlessDisplay* display = nullptr; // the display the handle belongs to
     RvHeadlessClient client{};
     bool dying = false; // being destroyed: its children's destruction must not release it again
 };
@@ -137,12 +138,14 @@ FontFace* findFace(const char* family, int weight, bool italic, bool decorative,
                    bool fixedPitch = false);
 void renderText(SurfaceObject& s, const FontObject& font, const char* text, const IRect& rect,
                 TextAlign align);
+// The width renderText gives the line: the sum of the glyph advances.
+int textWidth(const FontObject& font, const char* text);
 bool windowIsLive(const WindowObject* window);
 const std::vector<WindowObject*>& allWindows();
 // The host's display, when the process offers one (see HeadlessDisplay.h); else null.
 const RvHeadlessDisplay* hostDisplay();
-// The local stand-in for a parent handle that the display vouches for (made at the first use),
-// or null when there is no display or the handle is none of its windows.
+// The local stand-in for a parent handle that a display vouches for (made at the first use): the
+// host's display first, then the X server's; null when neither knows the handle as a window.
 WindowObject* standInFor(const void* handle);
 // Called when a child of a stand-in went away: the stand-in is released with its last child.
 void childOfStandInGone(WindowObject* standIn);
@@ -153,6 +156,8 @@ void presentIfHosted(WindowObject* window);
 // A press at a screen point: true when the focused edit field lies there and takes it; else the
 // field loses the keyboard focus first.
 bool editFieldTakesPress(int screenX, int screenY);
+// The stand-in at the top of a window's tree, or null when the window lies in none.
+WindowObject* standInOf(WindowObject* window);
 } // namespace headless_detail
 
 } // namespace platform

@@ -188,6 +188,18 @@ void renderText(SurfaceObject& s, const FontObject& font, const char* text, cons
     }
 }
 
+int textWidth(const FontObject& font, const char* text) {
+    FT_Face face = font.face ? font.face->face : nullptr;
+    if (!face || !text) return 0;
+    std::lock_guard<std::mutex> lock(cache().mutex);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, font.pixelHeight)));
+    int width = 0;
+    for (const char* p = text; *p; ++p)
+        if (FT_Load_Char(face, toUnicode(static_cast<unsigned char>(*p)), FT_LOAD_DEFAULT) == 0)
+            width += int((face->glyph->advance.x + 32) >> 6) + (font.syntheticBold ? 1 : 0);
+    return width;
+}
+
 } // namespace headless_detail
 
 Object createFont(const FontDescription& d) {

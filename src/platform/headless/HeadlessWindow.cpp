@@ -3,6 +3,7 @@
 #include "platform/Module.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessObjects.h"
+#include "platform/x11/X11Backend.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -52,10 +53,7 @@ void destroyTree(WindowObject* w) {
         s->target = nullptr;
         s->window = nullptr;
     }
-    if (w->hostHandle) {
-        if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
-            display->detach(w->hostHandle, &w->client);
-    }
+    if (w->hostHandle && w->display) w->display->detach(w->hostHandle, &w->client);
     WindowObject* parent = w->parent;
     if (parent) std::erase(parent->children, w);
     std::erase(registry(), w);
@@ -98,7 +96,10 @@ Window createFrameWindow(Window parent, int width, int height, WindowEvents* eve
     if (!windowIsLive(parent)) parent = headless_detail::standInFor(parent);
     if (!parent) return nullptr;
     Window w = headless::createWindow(parent, 0, 0, width, height, className, false);
-    if (w) w->events = events;
+    if (!w) return nullptr;
+    w->events = events;
+    // On an X server the window shows at once (the host sees its child), before its first paint.
+    if (parent->display && parent->display == x11::display()) headless_detail::presentIfHosted(w);
     return w;
 }
 
@@ -131,8 +132,7 @@ void setWindowSizeOnTop(Window w, int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
     if (w->hostHandle) { // the host's window: the host decides
-        if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
-            display->resizeWindow(w->hostHandle, width, height);
+        if (w->display) w->display->resizeWindow(w->hostHandle, width, height);
         headless_detail::refreshStandIn(w);
         return;
     }
@@ -273,6 +273,12 @@ bool dispatchPendingPaint() {
         return true;
     }
     return false;
+}
+
+void processWindowEvents(Window window) {
+    if (!windowIsLive(window)) return;
+    WindowObject* standIn = headless_detail::standInOf(window);
+    if (standIn && standIn->display == x11::display()) x11::processEvents(standIn->hostHandle);
 }
 
 namespace headless {

@@ -164,6 +164,9 @@ bool dispatchPendingPaint() {
     return true;
 }
 
+// The host's message loop delivers the window's messages.
+void processWindowEvents(Window) {}
+
 // S_FALSE (already initialised on this thread) also counts and must be balanced.
 bool oleInitialize() { return SUCCEEDED(OleInitialize(nullptr)); }
 void oleUninitialize() { OleUninitialize(); }

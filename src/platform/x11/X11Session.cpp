@@ -1,0 +1,434 @@
+#include "platform/x11/X11Session.h"
+
+#include "platform/x11/X11Connect.h"
+
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+
+namespace platform::x11 {
+namespace {
+
+constexpr int32_t kTile = 32; // changes are found and sent in tiles of this size
+constexpr uint32_t kMaxWindowId = 0x1FFFFFFF; // X resource ids have 29 bits
+
+template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+template <class Reply> ReplyPtr<Reply> owned(Reply* reply) { return {reply, &std::free}; }
+
+void applyModifiers(RawMouseState& state, uint16_t mask) {
+    state.shift = (mask & XCB_MOD_MASK_SHIFT) != 0;
+    state.control = (mask & XCB_MOD_MASK_CONTROL) != 0;
+    state.alt = (mask & XCB_MOD_MASK_1) != 0;
+}
+
+void applyButtons(RawMouseState& state, uint16_t mask) {
+    state.primary = (mask & XCB_BUTTON_MASK_1) != 0;
+    state.middle = (mask & XCB_BUTTON_MASK_2) != 0;
+    state.secondary = (mask & XCB_BUTTON_MASK_3) != 0;
+}
+
+void setButton(RawMouseState& state, int button, bool down) {
+    if (button == 1) state.primary = down;
+    else if (button == 2) state.middle = down;
+    else if (button == 3) state.secondary = down;
+}
+
+} // namespace
+
+std::unique_ptr<Session> Session::open(uint32_t id, int timeoutMs) {
+    if (id == 0 || id > kMaxWindowId) return nullptr;
+    xcb_connection_t* connection = connectBounded(timeoutMs);
+    if (!connection) return nullptr;
+    std::unique_ptr<Session> s(new Session);
+    s->connection = connection;
+    s->screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!s->screen) return nullptr;
+
+    // Ask the server: a window answers both questions; a pixmap, a freed or foreign id does not.
+    auto attributesCookie = xcb_get_window_attributes(connection, id);
+    auto geometryCookie = xcb_get_geometry(connection, id);
+    xcb_generic_error_t* error = nullptr;
+    auto attributes = owned(xcb_get_window_attributes_reply(connection, attributesCookie, &error));
+    std::free(error);
+    error = nullptr;
+    auto geometry = owned(xcb_get_geometry_reply(connection, geometryCookie, &error));
+    std::free(error);
+    if (!attributes || !geometry) return nullptr;
+    s->host = id;
+    s->hostWidth = geometry->width;
+    s->hostHeight = geometry->height;
+
+    // Our pixels are 0xAARRGGBB words: they go out as they are when the server takes 32-bit
+    // pixels in this machine's byte order.
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const bool littleEndian = std::endian::native == std::endian::little;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+        if (f.data->depth == s->screen->root_depth && f.data->bits_per_pixel == 32)
+            s->pixelsAsWords =
+                (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+    }
+    s->maxRequestBytes = xcb_get_maximum_request_length(connection) * 4u;
+    s->keySymbols = xcb_key_symbols_alloc(connection);
+
+    // The host window's size and end reach us as events of our own connection.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+    if (!s->check()) return nullptr;
+    return s;
+}
+
+Session::~Session() {
+    if (connection && check()) {
+        if (focusTaken) returnFocus();
+        if (child && !childGone) xcb_destroy_window(connection, child);
+        if (gc) xcb_free_gc(connection, gc);
+        if (!hostGone) {
+            const uint32_t none = 0;
+            xcb_change_window_attributes(connection, host, XCB_CW_EVENT_MASK, &none);
+        }
+        xcb_flush(connection);
+    }
+    if (keySymbols) xcb_key_symbols_free(keySymbols);
+    if (connection) xcb_disconnect(connection);
+}
+
+bool Session::check() {
+    if (!broken && xcb_connection_has_error(connection)) broken = true;
+    return !broken;
+}
+
+bool Session::hostSize(int32_t& width, int32_t& height) const {
+    if (!usable()) return false;
+    width = hostWidth;
+    height = hostHeight;
+    return true;
+}
+
+bool Session::resizeHost(int32_t width, int32_t height) {
+    if (!usable() || width <= 0 || height <= 0) return false;
+    const uint32_t size[2] = {uint32_t(width), uint32_t(height)};
+    xcb_configure_window(connection, host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(connection);
+    hostWidth = width;
+    hostHeight = height;
+    return check();
+}
+
+void Session::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
+    child = xcb_generate_id(connection);
+    // The screen's own depth and visual, whatever the host window uses: then our pixels fit.
+    const uint32_t values[4] = {
+        XCB_BACK_PIXMAP_NONE, 0,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+            XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_KEY_PRESS |
+            XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+        screen->default_colormap};
+    xcb_create_window(connection, screen->root_depth, child, host, int16_t(x), int16_t(y),
+                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
+                          XCB_CW_COLORMAP,
+                      values);
+    gc = xcb_generate_id(connection);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(connection, gc, child, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    xcb_map_window(connection, child);
+}
+
+void Session::present(int32_t x, int32_t y, int32_t width, int32_t height,
+                      const uint32_t* pixels, int32_t stride, Overlay overlay, void* context) {
+    if (!usable() || width <= 0 || height <= 0 || !pixels) return;
+    if (!child) {
+        makeChild(x, y, width, height);
+    } else if (x != place[0] || y != place[1] || width != place[2] || height != place[3]) {
+        const uint32_t geometry[4] = {uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height)};
+        xcb_configure_window(connection, child,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             geometry);
+    }
+    if (width != place[2] || height != place[3]) shown.clear(); // all of it goes out
+    place[0] = x;
+    place[1] = y;
+    place[2] = width;
+    place[3] = height;
+    source.resize(size_t(width) * size_t(height));
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(source.data() + size_t(row) * size_t(width),
+                    pixels + size_t(row) * size_t(stride), size_t(width) * 4);
+    represent(overlay, context);
+}
+
+void Session::represent(Overlay overlay, void* context) {
+    if (!usable() || !child || source.empty()) return;
+    composed = source;
+    if (overlay) overlay(composed, place[2], place[3], context);
+    sendChanges();
+    xcb_flush(connection);
+    check();
+}
+
+void Session::sendChanges() {
+    const int32_t width = place[2], height = place[3];
+    if (shown.size() != composed.size()) {
+        shown = composed;
+        send(shown.data(), width, {0, 0, width, height});
+        return;
+    }
+    // Tiles that differ, joined into runs along each band of tiles.
+    for (int32_t top = 0; top < height; top += kTile) {
+        const int32_t bottom = std::min(height, top + kTile);
+        int32_t runStart = -1;
+        for (int32_t left = 0;; left += kTile) {
+            const bool atEnd = left >= width; // closes a run that reaches the right edge
+            bool changed = false;
+            if (!atEnd) {
+                const int32_t right = std::min(width, left + kTile);
+                for (int32_t row = top; row < bottom && !changed; ++row) {
+                    const size_t at = size_t(row) * size_t(width) + size_t(left);
+                    changed = std::memcmp(composed.data() + at, shown.data() + at,
+                                          size_t(right - left) * 4) != 0;
+                }
+            }
+            if (changed && runStart < 0) runStart = left;
+            if (!changed && runStart >= 0) {
+                const IRect area{runStart, top, std::min(width, left), bottom};
+                for (int32_t row = top; row < bottom; ++row) {
+                    const size_t at = size_t(row) * size_t(width) + size_t(runStart);
+                    std::memcpy(shown.data() + at, composed.data() + at, size_t(area.width()) * 4);
+                }
+                send(shown.data(), width, area);
+                runStart = -1;
+            }
+            if (atEnd) break;
+        }
+    }
+}
+
+void Session::send(const uint32_t* pixels, int32_t stride, const IRect& area) {
+    if (area.width() <= 0 || area.height() <= 0) return;
+    const size_t rowBytes = size_t(area.width()) * 4;
+    // A request holds its header and as many whole rows as the server's limit allows.
+    const size_t limit = maxRequestBytes > 64 ? maxRequestBytes - 64 : 0;
+    const int32_t rowsPerRequest = int32_t(std::max<size_t>(1, limit / rowBytes));
+    for (int32_t top = area.top; top < area.bottom; top += rowsPerRequest) {
+        const int32_t count = std::min(rowsPerRequest, area.bottom - top);
+        rows.resize(rowBytes * size_t(count));
+        for (int32_t row = 0; row < count; ++row) {
+            const uint32_t* from = pixels + size_t(top + row) * size_t(stride) + size_t(area.left);
+            uint8_t* to = rows.data() + size_t(row) * rowBytes;
+            if (pixelsAsWords) {
+                std::memcpy(to, from, rowBytes);
+            } else { // 32-bit pixels in the other byte order
+                for (int32_t i = 0; i < area.width(); ++i) {
+                    const uint32_t p = from[i];
+                    to[4 * i] = 0;
+                    to[4 * i + 1] = uint8_t(p >> 16);
+                    to[4 * i + 2] = uint8_t(p >> 8);
+                    to[4 * i + 3] = uint8_t(p);
+                }
+            }
+        }
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, child, gc, uint16_t(area.width()),
+                      uint16_t(count), int16_t(area.left), int16_t(top), 0, screen->root_depth,
+                      uint32_t(rows.size()), rows.data());
+    }
+}
+
+void Session::drain() {
+    while (check()) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (!event) break;
+        handle(event);
+        std::free(event);
+    }
+}
+
+void Session::readEvents(SessionEvents& events, bool deliver) {
+    drain();
+    sendExposed();
+    if (deliver) deliverQueued(events);
+}
+
+void Session::sendExposed() {
+    // Exposed parts come back from what the server was last sent.
+    if (usable() && child && !exposed.empty() && shown.size() == size_t(place[2]) * size_t(place[3])) {
+        for (IRect r : exposed) {
+            r.left = std::max(0, r.left);
+            r.top = std::max(0, r.top);
+            r.right = std::min(place[2], r.right);
+            r.bottom = std::min(place[3], r.bottom);
+            send(shown.data(), place[2], r);
+        }
+        xcb_flush(connection);
+        check();
+    }
+    exposed.clear();
+}
+
+void Session::apply(const Input& input) {
+    if (input.kind == Kind::FocusLost) return;
+    applyModifiers(buttons, input.state);
+    if (input.kind == Kind::Key) return;
+    applyButtons(buttons, input.state); // the buttons before the event...
+    if (input.kind == Kind::Press) setButton(buttons, int(input.detail), true); // ...and its own
+    if (input.kind == Kind::Release) setButton(buttons, int(input.detail), false);
+    pointerAt[0] = input.x;
+    pointerAt[1] = input.y;
+}
+
+void Session::deliverQueued(SessionEvents& events) {
+    while (!queue.empty()) {
+        const Input input = queue.front();
+        queue.pop_front();
+        apply(input);
+        switch (input.kind) {
+        case Kind::Press:
+            freshPress = true;
+            moved = false;
+            events.buttonPressed(input.x, input.y, int(input.detail));
+            freshPress = false;
+            break;
+        case Kind::Key: events.keyPressed(input.detail); break;
+        case Kind::FocusLost: events.focusLost(); break;
+        default: break;
+        }
+    }
+}
+
+const RawMouseState& Session::readButtons() {
+    drain();
+    if (freshPress) {
+        freshPress = false;
+        return buttons;
+    }
+    if (moved) {
+        moved = false;
+        return buttons;
+    }
+    while (!queue.empty() && queue.front().kind == Kind::Motion) {
+        apply(queue.front());
+        queue.pop_front();
+    }
+    if (!queue.empty() && queue.front().kind == Kind::Release) {
+        apply(queue.front());
+        queue.pop_front();
+    }
+    return buttons;
+}
+
+void Session::readPosition(int32_t& x, int32_t& y) {
+    drain();
+    const int32_t before[2] = {pointerAt[0], pointerAt[1]};
+    while (!queue.empty() && queue.front().kind == Kind::Motion) {
+        apply(queue.front());
+        queue.pop_front();
+    }
+    if (pointerAt[0] != before[0] || pointerAt[1] != before[1]) moved = true;
+    x = pointerAt[0];
+    y = pointerAt[1];
+}
+
+void Session::handle(xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7F) {
+    case 0: break; // an error of a request we do not wait on (a window already gone): nothing to do
+    case XCB_EXPOSE: {
+        const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
+        if (e->window == child)
+            exposed.push_back({e->x, e->y, e->x + e->width, e->y + e->height});
+        break;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
+        if (e->event != child) break;
+        const bool press = (event->response_type & 0x7F) == XCB_BUTTON_PRESS;
+        // Wheel notches come as presses of buttons 4 and 5 with a release each: one turn.
+        if (!press && (e->detail == 4 || e->detail == 5)) break;
+        queue.push_back({press ? Kind::Press : Kind::Release, e->event_x, e->event_y, e->detail,
+                         e->state});
+        break;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+        if (e->event != child) break;
+        queue.push_back({Kind::Motion, e->event_x, e->event_y, 0, e->state});
+        break;
+    }
+    case XCB_KEY_PRESS: {
+        const auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (!keySymbols) break;
+        const bool shift = (e->state & XCB_MOD_MASK_SHIFT) != 0;
+        uint32_t keysym = xcb_key_symbols_get_keysym(keySymbols, e->detail, shift ? 1 : 0);
+        if (keysym == 0 && shift) keysym = xcb_key_symbols_get_keysym(keySymbols, e->detail, 0);
+        // Caps Lock turns letters to the other case.
+        if ((e->state & XCB_MOD_MASK_LOCK) && keysym < 0x100 && std::isalpha(int(keysym)))
+            keysym = uint32_t(std::isupper(int(keysym)) ? std::tolower(int(keysym))
+                                                        : std::toupper(int(keysym)));
+        queue.push_back({Kind::Key, 0, 0, keysym, e->state});
+        break;
+    }
+    case XCB_FOCUS_OUT: {
+        const auto* e = reinterpret_cast<xcb_focus_out_event_t*>(event);
+        if (e->event != child || !focusTaken || e->mode == XCB_NOTIFY_MODE_GRAB ||
+            e->mode == XCB_NOTIFY_MODE_UNGRAB || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+            e->detail == XCB_NOTIFY_DETAIL_POINTER)
+            break;
+        queue.push_back({Kind::FocusLost, 0, 0, 0, 0});
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        if (e->window == host) {
+            hostWidth = e->width;
+            hostHeight = e->height;
+        }
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+        if (e->window == host || e->window == child) {
+            hostGone = true; // the server destroys our child with its parent
+            childGone = true;
+        }
+        break;
+    }
+    case XCB_MAPPING_NOTIFY:
+        if (keySymbols)
+            xcb_refresh_keyboard_mapping(keySymbols,
+                                         reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+        break;
+    default: break;
+    }
+}
+
+void Session::takeFocus() {
+    if (!usable() || !child || focusTaken) return;
+    auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    focusBefore = reply ? reply->focus : uint32_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, child, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    focusTaken = true;
+    check();
+}
+
+void Session::returnFocus() {
+    if (!focusTaken) return;
+    focusTaken = false;
+    if (!check() || childGone) return;
+    // Only while the focus is still ours: the user may have given it to another window.
+    auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (reply && reply->focus == child) {
+        // A window that has gone since answers with an error event, which we drop.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, focusBefore,
+                            XCB_CURRENT_TIME);
+    }
+    xcb_flush(connection);
+    check();
+}
+
+} // namespace platform::x11

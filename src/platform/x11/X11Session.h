@@ -1,0 +1,116 @@
+// One editor on an X server: our own connection, the child window we make in the host's window,
+// the pictures we send it and the events we read from it.
+#pragma once
+
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/headless/HeadlessDisplay.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <xcb/xcb_keysyms.h>
+
+namespace platform::x11 {
+
+// What an event did to the editor: the session reports it, the display delivers it.
+class SessionEvents {
+public:
+    virtual void buttonPressed(int32_t x, int32_t y, int button) = 0; // window coordinates
+    virtual void keyPressed(uint32_t keysym) = 0;
+    virtual void focusLost() = 0;
+
+protected:
+    ~SessionEvents() = default;
+};
+
+class Session {
+public:
+    // A session for the host window `id`, or null: no display, a server that does not answer
+    // within `timeoutMs`, or an id that names no window there.
+    static std::unique_ptr<Session> open(uint32_t id, int timeoutMs);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    uint32_t hostWindow() const { return host; }
+    uint32_t childWindow() const { return child; }
+    // The host window and the connection still stand.
+    bool usable() const { return !broken && !hostGone; }
+    bool hostSize(int32_t& width, int32_t& height) const;
+    bool resizeHost(int32_t width, int32_t height);
+
+    // The picture of the window at (x, y) in the host window: the child window follows its place
+    // and size, and only the parts that differ from what the server shows are sent. `overlay`
+    // draws over a copy before it is compared (the text field).
+    using Overlay = void (*)(std::vector<uint32_t>& pixels, int32_t width, int32_t height,
+                             void* context);
+    void present(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                 int32_t stride, Overlay overlay, void* context);
+    // Draws the last picture again with a new overlay (the field changed).
+    void represent(Overlay overlay, void* context);
+
+    // Reads the waiting events without blocking. With `deliver`, input events are delivered in
+    // their order; without (a mouse loop of a delivered press is running), they wait in order
+    // for the pointer reads below and for the next delivery.
+    void readEvents(SessionEvents& events, bool deliver);
+    // The pointer as a mouse loop sees it, in the child window's coordinates. The first button
+    // read after a press is the state of that press; a position read takes the moves that wait;
+    // a button read takes a release once the position before it was read, so a loop that reads
+    // the position, then the buttons, sees the last place before the release.
+    const RawMouseState& readButtons();
+    void readPosition(int32_t& x, int32_t& y);
+    int32_t childX() const { return place[0]; }
+    int32_t childY() const { return place[1]; }
+
+    // The keyboard focus to the child window, and back to where it was.
+    void takeFocus();
+    void returnFocus();
+
+private:
+    Session() = default;
+    bool check(); // false once the connection failed: nothing more is sent
+    void makeChild(int32_t x, int32_t y, int32_t width, int32_t height);
+    void send(const uint32_t* pixels, int32_t stride, const IRect& area);
+    void sendChanges();
+    void drain();
+    void handle(xcb_generic_event_t* event);
+    void deliverQueued(SessionEvents& events);
+    void sendExposed();
+
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+    xcb_key_symbols_t* keySymbols = nullptr;
+    uint32_t host = 0, child = 0, gc = 0;
+    bool broken = false, hostGone = false, childGone = false;
+    bool pixelsAsWords = false; // 32 bits per pixel in our byte order: rows go out as they are
+    uint32_t maxRequestBytes = 0;
+    int32_t hostWidth = 0, hostHeight = 0;
+    int32_t place[4] = {0, 0, 0, 0}; // child x, y, width, height
+    std::vector<uint32_t> source;    // the window's last picture
+    std::vector<uint32_t> shown;     // what the server shows: the picture with its overlay
+    std::vector<uint32_t> composed;  // scratch
+    std::vector<uint8_t> rows;       // scratch for requests
+    std::vector<IRect> exposed;
+    RawMouseState buttons;
+    int32_t pointerAt[2] = {0, 0};
+    bool freshPress = false; // a press was delivered and its state not read yet
+    bool moved = false;      // a position read moved the pointer since the last button read
+    uint32_t focusBefore = 0;
+    bool focusTaken = false;
+    enum class Kind { Press, Release, Motion, Key, FocusLost };
+    struct Input {
+        Kind kind;
+        int32_t x, y;
+        uint32_t detail; // button or keysym
+        uint16_t state;
+    };
+    std::deque<Input> queue;
+    void apply(const Input& input);
+};
+
+} // namespace platform::x11

@@ -1,0 +1,339 @@
+// The .so's editor in a host's X11 window, as a Linux host drives it: a child window of the
+// host's, input through the server (XTEST), the text field, and every parent or display the
+// editor cannot use answered with 0 and no crash.
+#include "X11TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace x11test;
+
+// Keysyms the tests press.
+enum : uint32_t {
+    kBackSpace = 0xFF08, kReturn = 0xFF0D, kEscape = 0xFF1B, kHome = 0xFF50, kLeft = 0xFF51,
+    kRight = 0xFF53, kEnd = 0xFF57, kDelete = 0xFFFF, kControlL = 0xFFE3,
+};
+
+// The label of the small editor and a point of the background beside it.
+constexpr int kLabelX = 125, kLabelY = 163;
+constexpr int kBackgroundX = 5, kBackgroundY = 290;
+
+class X11Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok()) << "no X server at " << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(unset)");
+        ASSERT_TRUE(plugin.ok()) << "cannot load " << RV_PLUGIN_PATH;
+        host = HostState{};
+        host.server = &server;
+        window = server.createWindow(40, 30, 250, 303);
+        host.window = window;
+    }
+    void TearDown() override {
+        plugin.close();
+        if (window) server.destroyWindow(window);
+        host = HostState{};
+    }
+    // The only child of the host window: ours.
+    uint32_t child() {
+        const auto list = server.children(window);
+        return list.size() == 1 ? list.front() : 0;
+    }
+    void openShown() {
+        ASSERT_EQ(plugin.open(window), 1);
+        plugin.idle();
+        ASSERT_NE(child(), 0u);
+    }
+
+    XServer server;
+    Plugin plugin;
+    uint32_t window = 0;
+};
+
+TEST_F(X11Editor, TheEditorIsAChildOfTheHostWindowOfItsSizeAndGrowsWithTheSizeButton) {
+    openShown();
+    const uint32_t ours = child();
+    EXPECT_EQ(server.size(ours), std::make_pair(250, 303));
+    auto tree = server.children(window);
+    EXPECT_EQ(tree.size(), 1u);
+
+    // The size button, clicked through the server.
+    server.click(ours, 250 - 45, 303 - 10);
+    plugin.idle(2);
+    ASSERT_EQ(host.sizeRequests.size(), 1u);
+    EXPECT_EQ(host.sizeRequests[0], std::make_pair(340, 400));
+    EXPECT_EQ(plugin.rect(), std::make_pair(340, 400));
+    EXPECT_EQ(server.size(child()), std::make_pair(340, 400));
+
+    plugin.close();
+    EXPECT_TRUE(server.children(window).empty()) << "the child window outlived the editor";
+}
+
+TEST_F(X11Editor, ParentsThatNameNoWindowGetNoEditorOnScreen) {
+    const uint32_t gone = server.createWindow(0, 0, 10, 10);
+    server.destroyWindow(gone);
+    const uint32_t pixmap = server.createPixmap();
+    int notAWindow = 0;
+    const struct {
+        const char* what;
+        uintptr_t handle;
+    } cases[] = {
+        {"handle 0", 0},
+        {"a destroyed window", gone},
+        {"a pixmap", pixmap},
+        {"a number beyond X resource ids", uintptr_t(0x7FFFFFFF)},
+        {"a pointer of the host's", reinterpret_cast<uintptr_t>(&notAWindow)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plugin.open(c.handle), 0);
+        EXPECT_EQ(plugin.rect(), std::make_pair(250, 303));
+        plugin.idle(3);
+        plugin.close();
+        EXPECT_TRUE(server.children(window).empty());
+    }
+    EXPECT_EQ(notAWindow, 0);
+    // The editor still comes up where there is a window.
+    openShown();
+}
+
+// A UNIX socket that takes connections and never answers, as a hung X server would.
+class SilentServer {
+public:
+    SilentServer() {
+        for (int n = 700; n < 800 && fd < 0; ++n) {
+            path = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(path.c_str(), F_OK) == 0) continue;
+            fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                listen(fd, 8) != 0) {
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            display = ":" + std::to_string(n);
+        }
+    }
+    ~SilentServer() {
+        if (fd >= 0) {
+            ::close(fd);
+            unlink(path.c_str());
+        }
+    }
+    std::string display;
+
+private:
+    int fd = -1;
+    std::string path;
+};
+
+class DisplayVariable {
+public:
+    DisplayVariable() : saved(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {}
+    ~DisplayVariable() { setenv("DISPLAY", saved.c_str(), 1); }
+    void set(const std::string& value) {
+        if (value.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", value.c_str(), 1);
+    }
+
+private:
+    std::string saved;
+};
+
+TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
+    SilentServer silent;
+    ASSERT_FALSE(silent.display.empty());
+    const struct {
+        const char* what;
+        std::string display;
+    } cases[] = {
+        {"DISPLAY unset", ""},
+        {"DISPLAY naming no server", ":799"},
+        {"DISPLAY naming a server that never answers", silent.display},
+        {"DISPLAY that is no display name", "not a display"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayVariable variable;
+        variable.set(c.display);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(plugin.open(window), 0);
+        // Bounded by a fraction of a second; a second's margin keeps a busy machine from failing.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+        plugin.idle(2);
+        plugin.close();
+    }
+    openShown(); // the display is back
+}
+
+TEST_F(X11Editor, TheHostDestroyingItsWindowFirstLeavesTheEditorToCloseCleanly) {
+    openShown();
+    server.destroyWindow(window);
+    window = 0;
+    plugin.feed(4);
+    plugin.idle(3);
+    plugin.setParameter(3, 1.0f); // a rebuild with no window left
+    plugin.idle(2);
+    plugin.close();
+    plugin.setParameter(3, 0.0f);
+    // And a new window works again.
+    window = server.createWindow(40, 30, 250, 303);
+    host.window = window;
+    openShown();
+}
+
+TEST_F(X11Editor, TheServerGoingAwayLeavesTheEditorRunningAndClosingCleanly) {
+    // A server of our own, to be killed under the open editor.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t xvfb = fork();
+    if (xvfb == 0) {
+        dup2(pipeFds[1], 3);
+        const char* args[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24",
+                              "-nolisten", "tcp", nullptr};
+        execvp("Xvfb", const_cast<char**>(args));
+        _exit(127);
+    }
+    ::close(pipeFds[1]);
+    char number[16] = {};
+    const ssize_t n = read(pipeFds[0], number, sizeof number - 1);
+    ::close(pipeFds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    DisplayVariable variable;
+    variable.set(":" + std::string(number, std::strcspn(number, "\n")));
+    {
+        XServer doomed;
+        ASSERT_TRUE(doomed.ok());
+        const uint32_t hostWindow = doomed.createWindow(0, 0, 250, 303);
+        ASSERT_EQ(plugin.open(hostWindow), 1);
+        plugin.idle(2);
+        kill(xvfb, SIGKILL);
+        waitpid(xvfb, nullptr, 0);
+        // A killed server leaves its lock and socket behind.
+        const std::string display(number, std::strcspn(number, "\n"));
+        unlink(("/tmp/.X" + display + "-lock").c_str());
+        unlink(("/tmp/.X11-unix/X" + display).c_str());
+        plugin.feed(4);
+        plugin.idle(3);
+        plugin.setParameter(3, 1.0f);
+        plugin.idle(2);
+        plugin.close();
+        plugin.setParameter(3, 0.0f);
+    }
+    variable.set(""); // DisplayVariable's destructor brings the test's display back
+}
+
+// The label's field: a click opens it over the label with the whole text selected; keys edit.
+struct FieldCase {
+    const char* what;
+    std::function<void(XServer&, uint32_t child)> keys;
+    const char* label; // afterwards
+};
+
+TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes) {
+    const FieldCase cases[] = {
+        {"typing replaces the text, Enter accepts",
+         [](XServer& s, uint32_t) { s.typeText("Mix"); s.typeKey(kReturn); }, "Mix"},
+        {"Backspace", [](XServer& s, uint32_t) {
+             s.typeText("Mix"); s.typeKey(kBackSpace); s.typeKey(kReturn); }, "Mi"},
+        {"Escape leaves the text as it was",
+         [](XServer& s, uint32_t) { s.typeText("Mix"); s.typeKey(kEscape); }, "Old"},
+        {"Left, Delete, Home, End",
+         [](XServer& s, uint32_t) {
+             s.typeText("abc"); s.typeKey(kLeft); s.typeKey(kLeft); s.typeKey(kDelete);
+             s.typeKey(kHome); s.typeText("X"); s.typeKey(kEnd); s.typeText("Y");
+             s.typeKey(kRight); s.typeKey(kReturn); }, "XacY"},
+        {"Left and Right collapse the selection",
+         [](XServer& s, uint32_t) {
+             s.typeKey(kRight); s.typeText("!"); s.typeKey(kHome); s.typeKey(kRight);
+             s.typeText("-"); s.typeKey(kReturn); }, "O-ld!"},
+        {"a click elsewhere accepts",
+         [](XServer& s, uint32_t c) { s.typeText("Mix"); s.click(c, kBackgroundX, kBackgroundY); },
+         "Mix"},
+    };
+    openShown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // "Old" first, through the field itself.
+        server.click(child(), kLabelX, kLabelY);
+        plugin.idle();
+        server.typeText("Old");
+        server.typeKey(kReturn);
+        plugin.idle();
+        ASSERT_EQ(plugin.label(), "Old");
+
+        const uint32_t focusBefore = server.inputFocus();
+        server.click(child(), kLabelX, kLabelY);
+        plugin.idle();
+        EXPECT_EQ(server.inputFocus(), child()) << "the open field has the keyboard focus";
+        c.keys(server, child());
+        plugin.idle(2);
+        EXPECT_EQ(plugin.label(), c.label);
+        EXPECT_EQ(server.inputFocus(), focusBefore) << "the focus went back";
+    }
+}
+
+TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {
+    openShown();
+    server.click(child(), kLabelX, kLabelY);
+    plugin.idle();
+    std::string typed;
+    for (int i = 0; i < 260; ++i) typed += char('a' + i % 26);
+    server.typeText(typed.c_str());
+    server.typeText("\t\x01"); // no printable characters: nothing
+    server.typeKey(kReturn);
+    plugin.idle();
+    EXPECT_EQ(plugin.label(), typed.substr(0, 255));
+}
+
+TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
+    openShown();
+    const uint32_t ours = child();
+    // Headroom switch: 4 slices of 20 pixels from x = 26; press on the first, release on the last.
+    server.movePointer(ours, 30, 10);
+    server.button(1, true);
+    server.movePointer(ours, 60, 10);
+    server.movePointer(ours, 100, 12);
+    server.button(1, false);
+    plugin.idle(2);
+    EXPECT_FLOAT_EQ(plugin.parameter(0), 1.0f) << "the last slice, where the button went up";
+
+    // Control and a click: the default value comes back.
+    server.key(kControlL, true);
+    server.click(ours, 30, 10);
+    server.key(kControlL, false);
+    plugin.idle(2);
+    EXPECT_NE(plugin.parameter(0), 1.0f);
+    EXPECT_NE(plugin.parameter(0), 0.0f) << "a plain click on the first slice would give 0";
+}
+
+TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowOrFileDescriptorBehind) {
+    openShown(); // the first open loads what stays for the process (fonts, libraries)
+    plugin.close();
+    const int fds = openFileDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(plugin.open(window), 1);
+        plugin.feed(1);
+        plugin.idle(2);
+        plugin.close();
+    }
+    EXPECT_TRUE(server.children(window).empty());
+    EXPECT_EQ(openFileDescriptors(), fds);
+}
+
+} // namespace
