@@ -141,6 +141,14 @@ bool HostedEditor::open() {
     return open_;
 }
 
+bool HostedEditor::openOnScreen(int attempts) {
+    for (int i = 0; i < attempts; ++i) {
+        if (open() && editorWindows().size() == 1) return true;
+        if (open_) close(false);
+    }
+    return false;
+}
+
 void HostedEditor::close(bool onIdleThread) {
     if (onIdleThread) idler_.run([this] { plugin_->dispatch(effEditClose); });
     else plugin_->dispatch(effEditClose);

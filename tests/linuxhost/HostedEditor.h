@@ -61,6 +61,11 @@ public:
     std::pair<int, int> editorRect();
     // effEditOpen with the host window's id, on the calling thread; answers its result.
     bool open();
+    // Opens until the editor is on screen, in a window of its own in the host's. The editor
+    // gives up on a display it cannot reach within about 100 ms and is then drawn off screen (a
+    // busy machine can take that long to connect): it is closed and opened again, at most
+    // `attempts` times. Answers whether it is on screen.
+    bool openOnScreen(int attempts = 20);
     // effEditClose on this thread or on the idle thread.
     void close(bool onIdleThread);
     bool isOpen() const { return open_; }

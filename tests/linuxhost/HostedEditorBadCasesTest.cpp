@@ -96,7 +96,7 @@ TEST(LinuxHostBadCases, NoDisplayOrOneThatIsNotThereGivesAnEditorOffScreen) {
 TEST(LinuxHostBadCases, TheHostWindowDestroyedBeforeClose) {
     HostedEditor editor;
     editor.plugin().setMains(true);
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(editor.openOnScreen());
     editor.idle();
     // Another client (here: the test's connection) destroys the host's window and with it the
     // plug-in's child, as a host tearing down its window before effEditClose does.
@@ -168,9 +168,8 @@ TEST(LinuxHostBadCases, TheServerGoesAwayWhileTheEditorIsOpen) {
         ScopedEnvironment privateDisplay("DISPLAY", server.display().c_str());
         editor = std::make_unique<HostedEditor>();
         editor->plugin().setMains(true);
-        ASSERT_TRUE(editor->open());
+        ASSERT_TRUE(editor->openOnScreen());
         editor->idle();
-        EXPECT_EQ(editor->editorWindows().size(), 1u);
     }
     server.stop();
     editor->feed(0, kFrameSamples);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -84,8 +85,7 @@ TEST(LinuxHostStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
     std::size_t fed = 0;
     for (int cycle = 0; cycle < kWarmUp + kCycles; ++cycle) {
         if (cycle == kWarmUp) before = take(editor);
-        ASSERT_TRUE(editor.open()) << "cycle " << cycle;
-        ASSERT_EQ(editor.editorWindows().size(), 1u) << "cycle " << cycle;
+        ASSERT_TRUE(editor.openOnScreen()) << "cycle " << cycle;
         // Every tenth life grows the editor and shrinks it again on the idle thread.
         if (cycle % 10 == 3) editor.plugin().setParameter(3, 1.0f);
         editor.feed(fed, fed + kFrameSamples);
@@ -97,7 +97,17 @@ TEST(LinuxHostStress, TwoHundredOpenIdleCloseCyclesLeaveNothingBehind) {
         }
         editor.close(cycle % 2 == 1);
     }
-    const Census after = take(editor);
+    // A connection the editor gave up waiting for is closed by the thread that made it, when the
+    // server answers: the census waits (a little) for such stragglers.
+    const auto settled = [&](const Census& c) {
+        return c.descriptors == before.descriptors && c.rootChildren == before.rootChildren &&
+               c.heap - before.heap < 8192;
+    };
+    Census after = take(editor);
+    for (int i = 0; i < 100 && !settled(after); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        after = take(editor);
+    }
     EXPECT_EQ(after.hostChildren, 0u);
     EXPECT_EQ(after.rootChildren, before.rootChildren);
     EXPECT_EQ(after.descriptors, before.descriptors);

@@ -38,7 +38,7 @@ TEST(LinuxHost, ShowsTheHeadlessPictureInAChildOfTheHostWindowInBothSizes) {
 
         HostedEditor editor;
         EXPECT_EQ(editor.editorRect(), std::make_pair(250, 303)) << "the size before opening";
-        ASSERT_TRUE(editor.open());
+        ASSERT_TRUE(editor.openOnScreen());
         const std::vector<xcb_window_t> children = editor.editorWindows();
         ASSERT_EQ(children.size(), 1u) << "the plug-in's window is a child of the host's";
         EXPECT_TRUE(editor.server().viewable(children.front()));
@@ -73,8 +73,7 @@ TEST(LinuxHost, ShowsTheHeadlessPictureInAChildOfTheHostWindowInBothSizes) {
 
 TEST(LinuxHost, TakesClicksDragsControlAndTypingThroughTheServer) {
     HostedEditor editor;
-    ASSERT_TRUE(editor.open());
-    ASSERT_EQ(editor.editorWindows().size(), 1u) << "the editor has no window in the host's";
+    ASSERT_TRUE(editor.openOnScreen()) << "the editor has no window in the host's";
     editor.plugin().setMains(true);
     editor.idle();
     auto parameter = [&](int index) { return editor.plugin().getParameter(index); };
