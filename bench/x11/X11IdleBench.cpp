@@ -2,7 +2,8 @@
 // VST interface: in a window on the X server named by $DISPLAY (the idle, then a round trip that
 // reads a pixel of the host window back, so the picture has reached the server), and in a window
 // of vuhost's headless display (the idle and the delivery of the frame to the host window). The
-// ratio of the two means is printed at the end.
+// ratio of the two medians is printed at the end (medians: the X server is another process, and
+// a busy machine gives it the processor late now and then).
 //
 // The editor paces its steps (a step sooner than 50 ms after the last one is skipped), so every
 // iteration first waits, untimed, until 110 ms have passed: on the real clock for the X11 window,
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,9 +31,9 @@ using vuhost::EditorWindow;
 constexpr int kRate = 48000;
 constexpr int kStepMs = 110;
 constexpr int kStepSamples = kRate * kStepMs / 1000;
-constexpr int kIterations = 40;
+constexpr int kIterations = 60;
 
-double meanSeconds[2] = {0.0, 0.0}; // headless, X11
+double medianSeconds[2] = {0.0, 0.0}; // headless, X11
 
 // The plug-in with its editor open in a host window and switched to the large size.
 class Scene {
@@ -131,16 +133,17 @@ void idleOfTheLargeEditor(benchmark::State& state, EditorWindow::System system, 
         state.SkipWithError("the editor did not open at 340 x 400 in a window of its own in the host's");
         return;
     }
-    double total = 0.0;
+    std::vector<double> times;
     for (auto _ : state) {
         scene.prepare();
         const auto start = std::chrono::steady_clock::now();
         scene.step();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        times.push_back(seconds);
     }
-    meanSeconds[slot] = total / double(state.iterations());
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) medianSeconds[slot] = times[times.size() / 2];
 }
 
 void BM_IdleHeadless(benchmark::State& state) { idleOfTheLargeEditor(state, EditorWindow::System::Native, 0); }
@@ -156,8 +159,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (meanSeconds[0] > 0.0 && meanSeconds[1] > 0.0)
-        std::printf("X11 idle / headless idle: %.0f us / %.0f us = %.2fx (target below 2x)\n",
-                    meanSeconds[1] * 1e6, meanSeconds[0] * 1e6, meanSeconds[1] / meanSeconds[0]);
+    if (medianSeconds[0] > 0.0 && medianSeconds[1] > 0.0)
+        std::printf("X11 idle / headless idle (medians): %.0f us / %.0f us = %.2fx (target below 2x)\n",
+                    medianSeconds[1] * 1e6, medianSeconds[0] * 1e6, medianSeconds[1] / medianSeconds[0]);
     return 0;
 }
