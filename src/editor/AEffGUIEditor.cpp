@@ -34,7 +34,7 @@ bool AEffGUIEditor::getRect(ERect** out) {
 void AEffGUIEditor::idle() {
     if (!inIdle && frame != nullptr) {
         platform::processWindowEvents(frame->getSystemWindow());
-        // The events may have closed the editor (a click on the size button rebuilds it).
+        // A delivered event reaches the host, which may close the editor in its answer.
         if (frame != nullptr) {
             frame->idle();
         }

@@ -2,6 +2,7 @@
 // mouse state with swapped buttons, the scripted mouse and the virtual clock.
 #include "LiveObjects.h"
 
+#include "platform/EditField.h"
 #include "platform/Input.h"
 #include "platform/headless/Headless.h"
 #include "toolkit/CFrame.h"
@@ -9,6 +10,9 @@
 #include "toolkit/MouseState.h"
 
 #include <gtest/gtest.h>
+
+#include <variant>
+#include <vector>
 
 using namespace toolkit;
 namespace headless = platform::headless;
@@ -150,6 +154,61 @@ TEST_F(Headless, AFrameWithoutAParentDrawsOffScreen) {
     EXPECT_EQ(foreign->getSystemWindow(), nullptr);
     foreign->idle();
     delete foreign;
+}
+
+// The field's editing keys (what the X11 field maps its keys to) and the cancel that Escape
+// does there: each case starts from "abc" with all of it selected, as a field opens.
+struct FieldEvents final : platform::EditFieldEvents {
+    int focusLost = 0, enter = 0;
+    void editFieldFocusLost() override { ++focusLost; }
+    void editFieldEnterPressed() override { ++enter; }
+};
+
+TEST(HeadlessField, EditingKeysMoveTheCaretAndCancelGoesBackToTheOpeningText) {
+    using K = headless::EditKey;
+    const struct {
+        const char* what;
+        std::vector<std::variant<K, const char*>> steps;
+        const char* text;
+    } cases[] = {
+        {"typing replaces the selection", {"x"}, "x"},
+        {"Left collapses to the start", {K::Left, "x"}, "xabc"},
+        {"Right collapses to the end", {K::Right, "x"}, "abcx"},
+        {"Left moves one character", {K::End, K::Left, "x"}, "abxc"},
+        {"Right stops at the end", {K::End, K::Right, "x"}, "abcx"},
+        {"Left stops at the start", {K::Home, K::Left, "x"}, "xabc"},
+        {"Delete takes the selection", {K::Delete}, ""},
+        {"Delete takes the next character", {K::Home, K::Delete}, "bc"},
+        {"Delete at the end does nothing", {K::End, K::Delete}, "abc"},
+        {"Backspace takes the previous character", {K::End, K::Backspace}, "ab"},
+        {"Backspace at the start does nothing", {K::Home, K::Backspace}, "abc"},
+        {"Escape is a plain key here", {"x", K::Escape}, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::EditFieldSetup setup;
+        setup.width = 100;
+        setup.height = 20;
+        setup.text = "abc";
+        platform::Window field = platform::createEditField(setup);
+        ASSERT_NE(field, nullptr);
+        FieldEvents events;
+        platform::openEditField(field, nullptr, &events, 255);
+        for (const auto& step : c.steps) {
+            if (const K* key = std::get_if<K>(&step)) headless::pressKey(*key);
+            else headless::typeText(std::get<const char*>(step));
+        }
+        char text[256] = {};
+        ASSERT_TRUE(platform::editFieldText(field, text, sizeof text));
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(events.focusLost, 0);
+
+        headless::cancelEditField();
+        ASSERT_TRUE(platform::editFieldText(field, text, sizeof text));
+        EXPECT_STREQ(text, "abc") << "cancelled";
+        EXPECT_EQ(events.focusLost, 1) << "a cancel ends the edit through the focus loss";
+        platform::destroyEditField(field);
+    }
 }
 
 } // namespace

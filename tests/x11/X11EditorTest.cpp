@@ -9,12 +9,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
+
 #include <sys/wait.h>
 
 namespace {
@@ -24,7 +27,7 @@ using namespace x11test;
 // Keysyms the tests press.
 enum : uint32_t {
     kBackSpace = 0xFF08, kReturn = 0xFF0D, kEscape = 0xFF1B, kHome = 0xFF50, kLeft = 0xFF51,
-    kRight = 0xFF53, kEnd = 0xFF57, kDelete = 0xFFFF, kControlL = 0xFFE3,
+    kRight = 0xFF53, kEnd = 0xFF57, kDelete = 0xFFFF, kControlL = 0xFFE3, kTab = 0xFF09,
 };
 
 // The label of the small editor and a point of the background beside it.
@@ -51,6 +54,17 @@ protected:
         const auto list = server.children(window);
         return list.size() == 1 ? list.front() : 0;
     }
+    // Events reach the plug-in's connection a moment after the server takes the test's input:
+    // idle until the effect shows, or a generous while has passed.
+    template <class Done> bool idleUntil(Done done) {
+        for (int i = 0; i < 200; ++i) {
+            plugin.idle();
+            if (done()) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    bool fieldOpen() { return server.inputFocus() == child(); }
     void openShown() {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.idle();
@@ -71,7 +85,7 @@ TEST_F(X11Editor, TheEditorIsAChildOfTheHostWindowOfItsSizeAndGrowsWithTheSizeBu
 
     // The size button, clicked through the server.
     server.click(ours, 250 - 45, 303 - 10);
-    plugin.idle(2);
+    EXPECT_TRUE(idleUntil([&] { return server.size(child()) == std::make_pair(340, 400); }));
     ASSERT_EQ(host.sizeRequests.size(), 1u);
     EXPECT_EQ(host.sizeRequests[0], std::make_pair(340, 400));
     EXPECT_EQ(plugin.rect(), std::make_pair(340, 400));
@@ -167,14 +181,19 @@ TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
         {"DISPLAY naming a server that never answers", silent.display},
         {"DISPLAY that is no display name", "not a display"},
     };
+    // The editor's own opening (images, fonts) takes its time on a slow build; what the display
+    // adds is measured against an open where there is no display to ask.
+    std::chrono::steady_clock::duration baseline{};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DisplayVariable variable;
         variable.set(c.display);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(plugin.open(window), 0);
-        // Bounded by a fraction of a second; a second's margin keeps a busy machine from failing.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (c.display.empty()) baseline = took;
+        // Bounded by about 100 ms; a second's margin keeps a busy machine from failing.
+        EXPECT_LT(took - baseline, std::chrono::milliseconds(1000));
         plugin.idle(2);
         plugin.close();
     }
@@ -242,7 +261,8 @@ TEST_F(X11Editor, TheServerGoingAwayLeavesTheEditorRunningAndClosingCleanly) {
 struct FieldCase {
     const char* what;
     std::function<void(XServer&, uint32_t child)> keys;
-    const char* label; // afterwards
+    const char* label;    // afterwards
+    uint32_t focusAfter = 0; // where the focus is then: 0 where it was before the field opened
 };
 
 TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes) {
@@ -265,39 +285,73 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
         {"a click elsewhere accepts",
          [](XServer& s, uint32_t c) { s.typeText("Mix"); s.click(c, kBackgroundX, kBackgroundY); },
          "Mix"},
+        {"another window taking the focus accepts",
+         [this](XServer& s, uint32_t) { s.typeText("Mix"); s.focus(window); }, "Mix", window},
     };
     openShown();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // "Old" first, through the field itself.
-        server.click(child(), kLabelX, kLabelY);
-        plugin.idle();
-        server.typeText("Old");
-        server.typeKey(kReturn);
-        plugin.idle();
-        ASSERT_EQ(plugin.label(), "Old");
-
         const uint32_t focusBefore = server.inputFocus();
         server.click(child(), kLabelX, kLabelY);
-        plugin.idle();
-        EXPECT_EQ(server.inputFocus(), child()) << "the open field has the keyboard focus";
+        ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
+        server.typeText("Old");
+        server.typeKey(kReturn);
+        ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
+        ASSERT_EQ(plugin.label(), "Old");
+
+        server.click(child(), kLabelX, kLabelY);
+        EXPECT_TRUE(idleUntil([&] { return fieldOpen(); }))
+            << "the open field has the keyboard focus";
         c.keys(server, child());
-        plugin.idle(2);
+        const uint32_t focusAfter = c.focusAfter ? c.focusAfter : focusBefore;
+        EXPECT_TRUE(idleUntil([&] { return server.inputFocus() == focusAfter; }))
+            << "the focus went back";
         EXPECT_EQ(plugin.label(), c.label);
-        EXPECT_EQ(server.inputFocus(), focusBefore) << "the focus went back";
     }
+}
+
+// The server handles the plug-in's requests on the plug-in's connection: its picture is read
+// until it shows what is expected (or a generous while has passed).
+uint32_t pixelOnceItIs(XServer& server, uint32_t window, int x, int y, bool white) {
+    uint32_t pixel = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto image = server.image(window);
+        const auto [width, height] = server.size(window);
+        if (image.empty() || x >= width || y >= height) return 0xFFFFFFFF;
+        pixel = image[size_t(y) * size_t(width) + size_t(x)];
+        if ((pixel == 0xFFFFFF) == white) break;
+        usleep(20000);
+    }
+    return pixel;
+}
+
+TEST_F(X11Editor, TheOpenFieldIsDrawnOverTheLabelAndGoesWithIt) {
+    openShown();
+    const int cornerX = 20, cornerY = 153; // the label's top-left pixel
+    const uint32_t label = pixelOnceItIs(server, child(), cornerX, cornerY, false);
+    ASSERT_NE(label, 0xFFFFFFu);
+    const uint32_t beside = pixelOnceItIs(server, child(), cornerX - 1, cornerY, false);
+    server.click(child(), kLabelX, kLabelY);
+    ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
+    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
+    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX - 1, cornerY, false), beside)
+        << "nothing beside it";
+    server.typeKey(kEscape);
+    ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
+    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, false), label) << "the label again";
 }
 
 TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {
     openShown();
     server.click(child(), kLabelX, kLabelY);
-    plugin.idle();
+    ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
     std::string typed;
     for (int i = 0; i < 260; ++i) typed += char('a' + i % 26);
     server.typeText(typed.c_str());
-    server.typeText("\t\x01"); // no printable characters: nothing
+    server.typeKey(kTab); // not a character a label holds: nothing
     server.typeKey(kReturn);
-    plugin.idle();
+    ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
     EXPECT_EQ(plugin.label(), typed.substr(0, 255));
 }
 
@@ -310,22 +364,58 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     server.movePointer(ours, 60, 10);
     server.movePointer(ours, 100, 12);
     server.button(1, false);
-    plugin.idle(2);
+    idleUntil([&] { return plugin.parameter(0) == 1.0f; });
     EXPECT_FLOAT_EQ(plugin.parameter(0), 1.0f) << "the last slice, where the button went up";
 
     // Control and a click: the default value comes back.
     server.key(kControlL, true);
     server.click(ours, 30, 10);
     server.key(kControlL, false);
-    plugin.idle(2);
+    idleUntil([&] { return plugin.parameter(0) != 1.0f; });
     EXPECT_NE(plugin.parameter(0), 1.0f);
     EXPECT_NE(plugin.parameter(0), 0.0f) << "a plain click on the first slice would give 0";
+
+    // Another button going down during a drag ends it (the loop must not wait behind it).
+    server.movePointer(ours, 30, 10);
+    server.button(1, true);
+    server.button(3, true);
+    server.button(3, false);
+    server.movePointer(ours, 100, 10);
+    server.button(1, false);
+    idleUntil([&] { return plugin.parameter(0) == 0.0f; });
+    plugin.idle(2);
+    EXPECT_FLOAT_EQ(plugin.parameter(0), 0.0f) << "the drag ended where the other button went down";
 }
 
-TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowOrFileDescriptorBehind) {
+// Hosts that run editors on a thread of their own may open, idle and close from different
+// threads (never at once); each step here runs on a new thread, the audio on another one.
+TEST_F(X11Editor, OpenIdleAndCloseMayComeFromDifferentThreads) {
+    std::atomic<bool> feeding{true};
+    std::thread audio([&] {
+        while (feeding.load()) plugin.feed(1);
+    });
+    const auto onThread = [](const std::function<void()>& step) { std::thread(step).join(); };
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        VstIntPtr opened = 0;
+        onThread([&] { opened = plugin.open(window); });
+        EXPECT_EQ(opened, 1);
+        for (int i = 0; i < 3; ++i) onThread([&] { plugin.idle(); });
+        if (cycle == 0) {
+            server.click(child(), kLabelX, kLabelY); // an open field closes with the editor
+            onThread([&] { plugin.idle(); });
+        }
+        onThread([&] { plugin.close(); });
+        EXPECT_TRUE(server.children(window).empty());
+    }
+    feeding = false;
+    audio.join();
+}
+
+TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowFileDescriptorOrSegmentBehind) {
     openShown(); // the first open loads what stays for the process (fonts, libraries)
     plugin.close();
     const int fds = openFileDescriptors();
+    const int segments = sharedMemorySegments();
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.feed(1);
@@ -334,6 +424,7 @@ TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowOrFileDescriptorBehind) {
     }
     EXPECT_TRUE(server.children(window).empty());
     EXPECT_EQ(openFileDescriptors(), fds);
+    EXPECT_EQ(sharedMemorySegments(), segments);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,11 @@ std::vector<uint32_t> XServer::image(uint32_t window) {
 uint32_t XServer::inputFocus() {
     auto f = freed(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return f ? f->focus : 0;
+}
+
+void XServer::focus(uint32_t window) {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    sync();
 }
 
 void XServer::movePointer(uint32_t window, int x, int y) {
@@ -237,6 +243,23 @@ int openFileDescriptors() {
         while (readdir(d)) ++count;
         closedir(d);
     }
+    return count;
+}
+
+int sharedMemorySegments() {
+    std::FILE* f = std::fopen("/proc/sysvipc/shm", "r");
+    if (!f) return 0;
+    char line[512];
+    int count = 0;
+    const long self = long(getpid());
+    std::fgets(line, sizeof line, f); // the header
+    while (std::fgets(line, sizeof line, f)) {
+        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+        if (std::sscanf(line, "%ld %ld %lo %ld %ld", &key, &id, &perms, &size, &creator) == 5 &&
+            creator == self)
+            ++count;
+    }
+    std::fclose(f);
     return count;
 }
 

@@ -38,6 +38,7 @@ public:
     // The window's pixels as 0x00RRGGBB, top-down rows; empty when it cannot be read.
     std::vector<uint32_t> image(uint32_t window);
     uint32_t inputFocus();
+    void focus(uint32_t window);
 
     // XTEST: the pointer to a point of a window, buttons, and keys (by keysym, with Shift when
     // the symbol needs it).
@@ -90,5 +91,7 @@ private:
 };
 
 int openFileDescriptors();
+// Shared memory segments this process made that still exist.
+int sharedMemorySegments();
 
 } // namespace x11test

@@ -6,8 +6,8 @@
 namespace platform::x11 {
 
 // The connection, or null: DISPLAY unset or empty, no server there, a refused connection, or no
-// answer within `timeoutMs` (a server that hangs must not hang the host's thread; the late attempt
-// then closes its connection itself).
+// answer within `timeoutMs` (a server that hangs must not hang the host's thread). The server is
+// asked first on a socket of our own, with the time bounded; only then does XCB connect.
 xcb_connection_t* connectBounded(int timeoutMs);
 
 } // namespace platform::x11

@@ -8,6 +8,7 @@
 #include "platform/x11/X11Session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -50,6 +51,9 @@ std::vector<std::unique_ptr<Entry>>& entries() {
     return list;
 }
 Entry* pointerEntry = nullptr; // the editor the last press went to
+// Editors attached now. Atomic: the clock asks it, and an effect may be made (its editor reads
+// the clock) on another thread than the one an open editor uses.
+std::atomic<int> attachedCount{0};
 
 Entry* find(const void* handle) {
     for (auto& e : entries())
@@ -164,6 +168,7 @@ int attach(const void* handle, const RvHeadlessClient* client) {
     Entry* e = find(handle);
     if (!e || e->client || !client) return 0;
     e->client = client;
+    attachedCount.fetch_add(1);
     return 1;
 }
 
@@ -172,6 +177,7 @@ void detach(const void* handle, const RvHeadlessClient* client) {
     if (!e || e->client != client) return;
     e->detached = true;
     e->client = nullptr;
+    attachedCount.fetch_sub(1);
     if (pointerEntry == e) pointerEntry = nullptr;
     if (e->pumping == 0) erase(e); // else the pump ends it when it returns
 }
@@ -191,10 +197,7 @@ Entry* entryOfField(Window field) {
 
 const RvHeadlessDisplay* display() { return &table; }
 
-bool active() {
-    return std::any_of(entries().begin(), entries().end(),
-                       [](const auto& e) { return e->client != nullptr; });
-}
+bool active() { return attachedCount.load() > 0; }
 
 uint32_t tickCount() {
     using namespace std::chrono;

@@ -2,8 +2,6 @@
 
 #include "platform/x11/X11Connect.h"
 
-#include <xcb/xcb_keysyms.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -63,16 +61,20 @@ std::unique_ptr<Session> Session::open(uint32_t id, int timeoutMs) {
     s->hostHeight = geometry->height;
 
     // Our pixels are 0xAARRGGBB words: they go out as they are when the server takes 32-bit
-    // pixels in this machine's byte order.
+    // pixels in this machine's byte order, byte-swapped when in the other.
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const bool littleEndian = std::endian::native == std::endian::little;
+    bool wordPixels = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
-        if (f.data->depth == s->screen->root_depth && f.data->bits_per_pixel == 32)
+        if (f.data->depth == s->screen->root_depth && f.data->bits_per_pixel == 32) {
+            wordPixels = true;
             s->pixelsAsWords =
                 (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+        }
     }
+    if (!wordPixels || s->screen->root_depth < 24) return nullptr;
     s->maxRequestBytes = xcb_get_maximum_request_length(connection) * 4u;
-    s->keySymbols = xcb_key_symbols_alloc(connection);
+    s->loadKeymap();
 
     // The host window's size and end reach us as events of our own connection.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -92,7 +94,6 @@ Session::~Session() {
         }
         xcb_flush(connection);
     }
-    if (keySymbols) xcb_key_symbols_free(keySymbols);
     if (connection) xcb_disconnect(connection);
 }
 
@@ -310,13 +311,19 @@ const RawMouseState& Session::readButtons() {
         moved = false;
         return buttons;
     }
-    while (!queue.empty() && queue.front().kind == Kind::Motion) {
-        apply(queue.front());
-        queue.pop_front();
-    }
-    if (!queue.empty() && queue.front().kind == Kind::Release) {
-        apply(queue.front());
-        queue.pop_front();
+    // Keys and focus changes wait for their delivery; the pointer's events are taken up to the
+    // next button. A press (another button during a loop) changes the state the loop sees, and
+    // stays queued for its own delivery.
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->kind == Kind::Key || it->kind == Kind::FocusLost) {
+            ++it;
+            continue;
+        }
+        apply(*it);
+        if (it->kind == Kind::Press) break;
+        const bool release = it->kind == Kind::Release;
+        it = queue.erase(it);
+        if (release) break;
     }
     return buttons;
 }
@@ -324,9 +331,15 @@ const RawMouseState& Session::readButtons() {
 void Session::readPosition(int32_t& x, int32_t& y) {
     drain();
     const int32_t before[2] = {pointerAt[0], pointerAt[1]};
-    while (!queue.empty() && queue.front().kind == Kind::Motion) {
-        apply(queue.front());
-        queue.pop_front();
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->kind == Kind::Key || it->kind == Kind::FocusLost) {
+            ++it;
+        } else if (it->kind == Kind::Motion) {
+            apply(*it);
+            it = queue.erase(it);
+        } else {
+            break;
+        }
     }
     if (pointerAt[0] != before[0] || pointerAt[1] != before[1]) moved = true;
     x = pointerAt[0];
@@ -361,15 +374,7 @@ void Session::handle(xcb_generic_event_t* event) {
     }
     case XCB_KEY_PRESS: {
         const auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
-        if (!keySymbols) break;
-        const bool shift = (e->state & XCB_MOD_MASK_SHIFT) != 0;
-        uint32_t keysym = xcb_key_symbols_get_keysym(keySymbols, e->detail, shift ? 1 : 0);
-        if (keysym == 0 && shift) keysym = xcb_key_symbols_get_keysym(keySymbols, e->detail, 0);
-        // Caps Lock turns letters to the other case.
-        if ((e->state & XCB_MOD_MASK_LOCK) && keysym < 0x100 && std::isalpha(int(keysym)))
-            keysym = uint32_t(std::isupper(int(keysym)) ? std::tolower(int(keysym))
-                                                        : std::toupper(int(keysym)));
-        queue.push_back({Kind::Key, 0, 0, keysym, e->state});
+        queue.push_back({Kind::Key, 0, 0, keysym(e->detail, e->state), e->state});
         break;
     }
     case XCB_FOCUS_OUT: {
@@ -398,12 +403,43 @@ void Session::handle(xcb_generic_event_t* event) {
         break;
     }
     case XCB_MAPPING_NOTIFY:
-        if (keySymbols)
-            xcb_refresh_keyboard_mapping(keySymbols,
-                                         reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+        if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request ==
+            XCB_MAPPING_KEYBOARD)
+            loadKeymap();
         break;
     default: break;
     }
+}
+
+void Session::loadKeymap() {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    minKeycode = setup->min_keycode;
+    const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+    auto reply = owned(xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, minKeycode, count), nullptr));
+    keymap.clear();
+    keysymsPerKeycode = 0;
+    if (!reply) return;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
+    keymap.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
+    keysymsPerKeycode = reply->keysyms_per_keycode;
+}
+
+// The core protocol's rule: the first keysym of the key, the second with Shift; a key with one
+// letter gives its capital with Shift; Caps Lock gives the other case of a letter.
+uint32_t Session::keysym(uint8_t keycode, uint16_t state) const {
+    if (keysymsPerKeycode <= 0 || keycode < minKeycode) return 0;
+    const size_t at = size_t(keycode - minKeycode) * size_t(keysymsPerKeycode);
+    if (at >= keymap.size()) return 0;
+    const uint32_t plain = keymap[at];
+    const uint32_t shifted = keysymsPerKeycode > 1 ? keymap[at + 1] : 0;
+    const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0;
+    uint32_t symbol = plain;
+    if (shift) symbol = shifted ? shifted : (plain < 0x100 ? uint32_t(std::toupper(int(plain))) : plain);
+    if ((state & XCB_MOD_MASK_LOCK) && symbol < 0x100 && std::isalpha(int(symbol)))
+        symbol = uint32_t(std::isupper(int(symbol)) ? std::tolower(int(symbol))
+                                                    : std::toupper(int(symbol)));
+    return symbol;
 }
 
 void Session::takeFocus() {

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include <xcb/xcb_keysyms.h>
 
 namespace platform::x11 {
 
@@ -31,14 +30,13 @@ protected:
 class Session {
 public:
     // A session for the host window `id`, or null: no display, a server that does not answer
-    // within `timeoutMs`, or an id that names no window there.
+    // within `timeoutMs`, an id that names no window there, or a screen whose pixels are not
+    // 32-bit words of 24-bit colour (all servers of today's desktops have them).
     static std::unique_ptr<Session> open(uint32_t id, int timeoutMs);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    uint32_t hostWindow() const { return host; }
-    uint32_t childWindow() const { return child; }
     // The host window and the connection still stand.
     bool usable() const { return !broken && !hostGone; }
     bool hostSize(int32_t& width, int32_t& height) const;
@@ -62,10 +60,9 @@ public:
     // read after a press is the state of that press; a position read takes the moves that wait;
     // a button read takes a release once the position before it was read, so a loop that reads
     // the position, then the buttons, sees the last place before the release.
+    // Another button going down ends a loop too: its press changes the state and stays queued.
     const RawMouseState& readButtons();
     void readPosition(int32_t& x, int32_t& y);
-    int32_t childX() const { return place[0]; }
-    int32_t childY() const { return place[1]; }
 
     // The keyboard focus to the child window, and back to where it was.
     void takeFocus();
@@ -81,10 +78,14 @@ private:
     void handle(xcb_generic_event_t* event);
     void deliverQueued(SessionEvents& events);
     void sendExposed();
+    void loadKeymap();
+    uint32_t keysym(uint8_t keycode, uint16_t state) const;
 
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
-    xcb_key_symbols_t* keySymbols = nullptr;
+    std::vector<uint32_t> keymap; // the server's keyboard mapping: keysyms per keycode
+    int keysymsPerKeycode = 0;
+    uint8_t minKeycode = 0;
     uint32_t host = 0, child = 0, gc = 0;
     bool broken = false, hostGone = false, childGone = false;
     bool pixelsAsWords = false; // 32 bits per pixel in our byte order: rows go out as they are
