@@ -1,6 +1,7 @@
 // 200 editor lives in one host window, opened on the test's thread, idled on another and closed
 // on either (never overlapping), with audio fed between them: afterwards no window under the
-// host's or the root, no SHM segment of this process, no file descriptor and no heap memory is
+// host's or the root, no property on the host's window (server resources that outlive the
+// plug-in's connection; the rest go with it, and the connection is a descriptor), no SHM segment of this process, no file descriptor and no heap memory is
 // left that was not there before. Under ThreadSanitizer (scripts/test runs it there, label
 // stress) a life takes some 1.5 s, the skin being decoded at every open: 40 lives cross every
 // hand-over between the threads as well, and the census of 200 is the plain build's.
@@ -67,13 +68,13 @@ long ownSharedSegments() {
 }
 
 struct Census {
-    std::size_t hostChildren, rootChildren;
+    std::size_t hostChildren, rootChildren, hostProperties;
     long descriptors, segments, heap;
 };
 
 Census take(HostedEditor& editor) {
     return {editor.editorWindows().size(), editor.server().children(editor.server().root()).size(),
-            openDescriptors(), ownSharedSegments(), heapInUse()};
+            editor.server().properties(editor.hostWindow()).size(), openDescriptors(), ownSharedSegments(), heapInUse()};
 }
 
 TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
@@ -87,6 +88,8 @@ TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
     // What the first lives allocate once (caches of the raster, the fonts and the skin, the
     // allocator's own; some 12 KB measured, all of it by the second size change) is not a leak:
     // the census is taken after twenty lives, two of them with size changes.
+    // The host window's properties are compared with those it had before any life.
+    const std::size_t propertiesBeforeTheFirstLife = editor.server().properties(editor.hostWindow()).size();
     Census before{};
     std::size_t fed = 0;
     for (int cycle = 0; cycle < kWarmUp + kCycles; ++cycle) {
@@ -116,6 +119,7 @@ TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
     }
     EXPECT_EQ(after.hostChildren, 0u);
     EXPECT_EQ(after.rootChildren, before.rootChildren);
+    EXPECT_EQ(after.hostProperties, propertiesBeforeTheFirstLife);
     EXPECT_EQ(after.descriptors, before.descriptors);
     EXPECT_EQ(after.segments, before.segments);
     // A leak of even 64 bytes a life shows as 12800 bytes; the allowance is for the allocator's

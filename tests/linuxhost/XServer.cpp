@@ -67,6 +67,13 @@ bool XServer::viewable(xcb_window_t window) {
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::vector<xcb_atom_t> XServer::properties(xcb_window_t window) {
+    auto list = owned(xcb_list_properties_reply(connection_, xcb_list_properties(connection_, window), nullptr));
+    if (!list) return {};
+    const xcb_atom_t* first = xcb_list_properties_atoms(list.get());
+    return {first, first + xcb_list_properties_atoms_length(list.get())};
+}
+
 std::pair<int, int> XServer::screenOrigin(xcb_window_t window) {
     auto t = owned(xcb_translate_coordinates_reply(
         connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));

@@ -40,6 +40,8 @@ public:
     // Geometry relative to the parent; all zero for a window that does not exist.
     Geometry geometry(xcb_window_t window);
     bool viewable(xcb_window_t window);
+    // The properties a window carries (any client may set them; they outlive the client).
+    std::vector<xcb_atom_t> properties(xcb_window_t window);
     // A window's origin on the screen.
     std::pair<int, int> screenOrigin(xcb_window_t window);
 
