@@ -9,6 +9,7 @@
 #include "toolkit/COnOffButton.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -214,6 +215,12 @@ TEST_F(EditorWindow, TheWindowShowsTheBackgroundAndTheNeedlesAtRest) {
 }
 
 TEST_F(EditorWindow, AParentThatIsNoWindowGetsAnEditorDrawnOffScreen) {
+#if !defined(_WIN32)
+    // Without a display: on one, the X11 id might name some window there (tests/x11 covers that).
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+#endif
     int notAWindow = 0;
     uintptr_t x11Id = 0x3e00007; // what a Linux host passes
     for (void* parent : {static_cast<void*>(&notAWindow), reinterpret_cast<void*>(x11Id),
@@ -235,6 +242,9 @@ TEST_F(EditorWindow, AParentThatIsNoWindowGetsAnEditorDrawnOffScreen) {
         set(3, 0.0f);
         close();
     }
+#if !defined(_WIN32)
+    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+#endif
 }
 
 TEST_F(EditorWindow, KeysAndKnobModeGoThroughTheFrame) {

@@ -10,6 +10,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -294,6 +295,10 @@ void EditorThroughModule::idleFor(int steps) {
 }
 
 TEST_F(EditorThroughModule, ParentsTheModuleCannotUseGetAnEditorDrawnOffScreen) {
+    // Without a display: on one, the X11 id might name some window there (tests/x11 covers that).
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
     int notOurs = 0; // a window of another module's registry looks just like this to the .so
     for (void* parent : {static_cast<void*>(&notOurs), reinterpret_cast<void*>(uintptr_t(0x3e00007)),
                          static_cast<void*>(nullptr)}) {
@@ -308,6 +313,7 @@ TEST_F(EditorThroughModule, ParentsTheModuleCannotUseGetAnEditorDrawnOffScreen) 
         dispatch(effEditClose);
     }
     EXPECT_EQ(notOurs, 0);
+    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 #endif

@@ -192,8 +192,9 @@ TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
         EXPECT_EQ(plugin.open(window), 0);
         const auto took = std::chrono::steady_clock::now() - start;
         if (c.display.empty()) baseline = took;
-        // Bounded by about 100 ms; a second's margin keeps a busy machine from failing.
-        EXPECT_LT(took - baseline, std::chrono::milliseconds(1000));
+        // Nothing there fails at once, a server that never answers after half a second; a
+        // second's margin keeps a busy machine from failing.
+        EXPECT_LT(took - baseline, std::chrono::milliseconds(1500));
         plugin.idle(2);
         plugin.close();
     }

@@ -17,8 +17,10 @@
 namespace platform::x11 {
 namespace {
 
-// Connecting to a display that does not answer gives up after this long.
-constexpr int kConnectTimeoutMs = 100;
+// A display where nothing listens fails at once. One that takes the connection but does not
+// answer the setup is given up after this long: long enough for a live server on a busy machine
+// (a DAW playing a session) to be scheduled, short enough not to freeze the host for long.
+constexpr int kConnectTimeoutMs = 500;
 constexpr uintptr_t kMaxWindowId = 0x1FFFFFFF;
 
 // The keys the field knows (X keysyms).
