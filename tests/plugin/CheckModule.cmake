@@ -1,5 +1,6 @@
 # Checks what the built plug-in module shows the outside: it exports exactly VSTPluginMain and
-# main, and a DLL imports only system DLLs.
+# main, a DLL imports only system DLLs, and a shared object needs only libraries every Linux
+# desktop has (the C and C++ runtimes, XCB, xkbcommon, FreeType, fontconfig, libpng, zlib).
 #   cmake -DMODULE=... -DOBJDUMP=... -DNM=... -DWINDOWS=ON|OFF -P CheckModule.cmake
 cmake_minimum_required(VERSION 3.25)
 if(WINDOWS)
@@ -24,6 +25,24 @@ if(WINDOWS)
   list(TRANSFORM names REPLACE "\\] " "")
   list(SORT names)
 else()
+  execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${MODULE}")
+  endif()
+  string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+  list(TRANSFORM needed REPLACE "NEEDED +" "")
+  list(TRANSFORM needed STRIP)
+  # By soname stem: the versions differ between distributions, the libraries do not.
+  set(allowed_stems "libc" "libm" "libdl" "libpthread" "librt" "libstdc\\+\\+" "libgcc_s"
+      "ld-linux-x86-64" "ld-linux" "libxcb" "libxcb-[a-z0-9]+" "libxkbcommon" "libxkbcommon-x11"
+      "libfreetype" "libfontconfig" "libpng16" "libpng" "libz")
+  list(JOIN allowed_stems "|" alternatives)
+  foreach(library IN LISTS needed)
+    if(NOT library MATCHES "^(${alternatives})\\.so(\\.[0-9]+)*$")
+      message(FATAL_ERROR "${MODULE} needs ${library}, which not every Linux desktop has")
+    endif()
+  endforeach()
+  set(imports "${needed}")
   execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${MODULE}")

@@ -179,6 +179,10 @@ TEST_F(Render, SilenceWithoutAnInputFileAndBadRequests) {
         {{"render", plugin, "--out", dir, "--set", "Volume=1"}, "no parameter named 'Volume'"},
         {{"render", FIXTURE_PASSTHROUGH, "--out", dir}, "the plug-in has no editor"},
         {{"render", plugin, "a.wav", "b.wav", "--out", dir}, "render takes 1 or 2 file arguments"},
+        {{"render", plugin, "--out", dir, "--window", "wayland"}, "--window takes x11 or headless"},
+#if defined(_WIN32)
+        {{"render", plugin, "--out", dir, "--window", "x11"}, "--window x11 is for the Linux build"},
+#endif
     };
     for (const Case& c : cases) {
         r = runCli(c.args);

@@ -28,7 +28,7 @@ const std::vector<CommandSyntax>& commands() {
         {"info", 1, 0, {}, {"log"}, false},
         {"process", 3, 0, {"block", "chunk-in", "chunk-out"}, {"double", "log"}, true},
         {"chunk", 1, 0, {"in", "out"}, {"show", "log"}, true},
-        {"render", 1, 1, {"out", "fps", "size", "label", "seconds"}, {"log"}, true},
+        {"render", 1, 1, {"out", "fps", "size", "label", "seconds", "window"}, {"log"}, true},
         {"testsignal", 1, 0, {"rate"}, {"programme"}, false},
         {"compare", 2, 0, {}, {}, false},
     };
@@ -115,13 +115,15 @@ const char* Cli::usage() {
            "                 [--chunk-in FILE] [--chunk-out FILE] [--log]\n"
            "  vuhost chunk PLUGIN [--in FILE] [--out FILE] [--set NAME=VALUE]... [--show] [--log]\n"
            "  vuhost render PLUGIN [IN.wav] --out DIR [--fps N] [--size small|large]\n"
-           "                [--set NAME=VALUE]... [--label TEXT] [--seconds S] [--log]\n"
+           "                [--set NAME=VALUE]... [--label TEXT] [--seconds S] [--window x11] [--log]\n"
            "  vuhost testsignal OUT.wav [--rate R] [--programme]\n"
            "  vuhost compare A.wav B.wav\n"
            "NAME is a parameter name and VALUE a normalised value from 0 to 1.\n"
            "render opens the editor, plays IN.wav (or silence) through the plug-in and writes\n"
            "frame-NNNN.png at N frames per second (30), contact-sheet.png and final.png to DIR;\n"
-           "--seconds sets the length (the file's, or 1 s of silence); --label restores a label.\n"
+           "--seconds sets the length (the file's, or 1 s of silence); --label restores a label;\n"
+           "--window x11 shows the editor in a window on $DISPLAY (Linux; idle from a second\n"
+           "thread, frames read back from the X server) instead of vuhost's own display.\n"
            "testsignal --programme writes the demonstration programme instead of the test signal.\n"
            "compare exits with 0 when the sample data are bit-identical, 1 when they differ;\n"
            "every error exits with 2.\n";

@@ -1,7 +1,7 @@
 // The host window an editor opens in, and the host's clock. Natively a window of the headless
 // display that vuhost offers to the plug-in's headless backend (platform/headless/
-// HeadlessDisplay.h) with a virtual clock; on Windows a real top-level window, captured from the
-// screen, with the real clock.
+// HeadlessDisplay.h) with a virtual clock, or a real X11 window on $DISPLAY with the real clock;
+// on Windows a real top-level window, captured from the screen, with the real clock.
 #pragma once
 
 #include "Image.h"
@@ -13,8 +13,11 @@ namespace vuhost {
 
 class EditorWindow {
 public:
+    // Native: the headless display (Linux) or a Win32 window; X11: a window on $DISPLAY (Linux).
+    enum class System { Native, X11 };
+
     // A window whose client area is width x height; throws Error when it cannot be made.
-    static std::unique_ptr<EditorWindow> create(int width, int height);
+    static std::unique_ptr<EditorWindow> create(int width, int height, System system = System::Native);
     virtual ~EditorWindow() = default;
 
     // What the plug-in gets as its parent window in effEditOpen.

@@ -1,5 +1,6 @@
 // The headless display vuhost offers to plug-ins built with the headless backend, and its windows.
 #include "EditorWindow.h"
+#include "EditorWindowX11.h"
 
 #include "Error.h"
 #include "platform/headless/HeadlessDisplay.h"
@@ -128,10 +129,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height) {
+std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, System system) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         throw Error("cannot make a host window of " + std::to_string(width) + " x " +
                     std::to_string(height) + " pixels");
+    if (system == System::X11) return createX11EditorWindow(width, height);
     return std::make_unique<HeadlessEditorWindow>(width, height);
 }
 

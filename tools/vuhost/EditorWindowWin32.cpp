@@ -140,7 +140,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height) {
+std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, System system) {
+    if (system == System::X11) throw Error("--window x11 is for the Linux build of vuhost");
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         throw Error("cannot make a host window of " + std::to_string(width) + " x " +
                     std::to_string(height) + " pixels");

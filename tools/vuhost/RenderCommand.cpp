@@ -3,6 +3,7 @@
 #include "AudioFile.h"
 #include "ChunkFormat.h"
 #include "ContactSheet.h"
+#include "EditorThread.h"
 #include "EditorWindow.h"
 #include "Error.h"
 #include "Plugin.h"
@@ -24,6 +25,7 @@ struct Options {
     double seconds = -1.0; // from the input
     const std::string* size = nullptr;
     const std::string* label = nullptr;
+    EditorWindow::System window = EditorWindow::System::Native;
     std::filesystem::path outDir;
 };
 
@@ -42,6 +44,10 @@ Options parseOptions(const Arguments& args) {
     o.size = args.value("size");
     if (o.size && *o.size != "small" && *o.size != "large")
         throw Error("--size takes small or large, not '" + *o.size + "'");
+    if (const std::string* window = args.value("window")) {
+        if (*window == "x11") o.window = EditorWindow::System::X11;
+        else if (*window != "headless") throw Error("--window takes x11 or headless, not '" + *window + "'");
+    }
     o.label = args.value("label");
     if (o.label && o.label->size() > 255)
         throw Error("--label takes at most 255 bytes, not " + std::to_string(o.label->size()));
@@ -157,8 +163,16 @@ int RenderCommand::run(const Arguments& args) {
     // reports once open.
     const auto before = editorRect(*plugin);
     checkEditorSize(before);
-    auto window = EditorWindow::create(before.first, before.second);
+    auto window = EditorWindow::create(before.first, before.second, options.window);
     host.setWindowResizer([&window](int w, int h) { return window && window->resize(w, h); });
+    // In a real window, as the stricter Linux hosts do: the editor opens on this thread and idles
+    // on another (the headless display serves one thread only).
+    std::unique_ptr<EditorThread> idleThread;
+    if (options.window == EditorWindow::System::X11) idleThread = std::make_unique<EditorThread>();
+    const auto idle = [&] {
+        if (idleThread) idleThread->run([&] { plugin->dispatch(effEditIdle); });
+        else plugin->dispatch(effEditIdle);
+    };
     // Whatever happens from here on, the editor is closed before its window goes.
     struct OpenEditor {
         Plugin& plugin;
@@ -190,7 +204,7 @@ int RenderCommand::run(const Arguments& args) {
         feed.runTo(static_cast<std::size_t>(std::llround(t * input.sampleRate)));
         const auto ms = static_cast<std::uint32_t>(std::llround(t * 1000.0));
         window->waitUntil(ms);
-        plugin->dispatch(effEditIdle);
+        idle();
         window->pump();
         last = window->capture();
         writePng((options.outDir / frameName(k)).string(), last);

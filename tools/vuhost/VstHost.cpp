@@ -40,9 +40,14 @@ VstIntPtr VstHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
         return kHostVstVersion;
     case audioMasterAutomate:
         ++automations_;
+        {
+            std::lock_guard lock(automationLock_);
+            lastAutomation_ = {index, opt};
+        }
         if (log_) *log_ << "host: automate parameter " << index << " = " << opt << '\n';
         return 0;
     case audioMasterBeginEdit:
+        ++editsBegun_;
         if (log_) *log_ << "host: begin edit " << index << '\n';
         return 1;
     case audioMasterEndEdit:
@@ -54,8 +59,8 @@ VstIntPtr VstHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
         if (index <= 0 || value <= 0 || index > 16384 || value > 16384) return 0;
         width_ = index;
         height_ = static_cast<int>(value);
-        if (log_) *log_ << "host: size window " << width_ << " x " << height_ << '\n';
-        return !resizer_ || resizer_(width_, height_) ? 1 : 0;
+        if (log_) *log_ << "host: size window " << index << " x " << value << '\n';
+        return !resizer_ || resizer_(index, static_cast<int>(value)) ? 1 : 0;
     case audioMasterGetSampleRate:
         return std::lround(sampleRate_);
     case audioMasterGetBlockSize:

@@ -5,7 +5,9 @@
 
 #include "host/VstAbi.h"
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <ostream>
 
 namespace vuhost {
@@ -36,7 +38,18 @@ public:
         resizer_ = std::move(resizer);
     }
 
-    int automationCount() const { return automations_; }
+    int automationCount() const { return automations_.load(); }
+    int editsBegun() const { return editsBegun_.load(); }
+    // The last automation the plug-in sent (index -1 until it sends one). The editor may send it
+    // from a thread of the host's other than the one asking.
+    struct Automation {
+        VstInt32 index = -1;
+        float value = 0.0f;
+    };
+    Automation lastAutomation() const {
+        std::lock_guard lock(automationLock_);
+        return lastAutomation_;
+    }
     // The last size the plug-in asked for its editor window (0 × 0 until it asks).
     int requestedWidth() const { return width_; }
     int requestedHeight() const { return height_; }
@@ -48,9 +61,12 @@ private:
     std::ostream* log_;
     float sampleRate_ = 44100.0f;
     VstInt32 blockSize_ = 512;
-    int automations_ = 0;
-    int width_ = 0;
-    int height_ = 0;
+    std::atomic<int> automations_{0};
+    std::atomic<int> editsBegun_{0};
+    mutable std::mutex automationLock_;
+    Automation lastAutomation_;
+    std::atomic<int> width_{0};
+    std::atomic<int> height_{0};
     std::function<bool(int, int)> resizer_;
 };
 

@@ -1,0 +1,131 @@
+// 200 editor lives in one host window, opened on the test's thread, idled on another and closed
+// on either (never overlapping), with audio fed between them: afterwards no window under the
+// host's or the root, no property on the host's window (server resources that outlive the
+// plug-in's connection; the rest go with it, and the connection is a descriptor), no SHM segment of this process, no file descriptor and no heap memory is
+// left that was not there before. Under ThreadSanitizer (scripts/test runs it there, label
+// stress) a life takes some 1.5 s, the skin being decoded at every open: 40 lives cross every
+// hand-over between the threads as well, and the census of 200 is the plain build's.
+#include "HostedEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define RV_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define RV_SANITIZED 1
+#endif
+
+#if defined(RV_SANITIZED)
+// The sanitizer runtimes' own count of the heap in use (its header does not ship with every
+// compiler; the runtime always exports the function).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace linuxhost {
+namespace {
+
+long heapInUse() {
+#if defined(RV_SANITIZED)
+    return long(__sanitizer_get_current_allocated_bytes());
+#else
+    return long(mallinfo2().uordblks);
+#endif
+}
+
+long openDescriptors() {
+    long count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// System V shared memory segments this process made (MIT-SHM images): /proc/sysvipc/shm lists
+// every segment with the creator's process id in its eighth column.
+long ownSharedSegments() {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the heading
+    long count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 8 && fields >> field; ++i) {
+        }
+        if (field == std::to_string(getpid())) ++count;
+    }
+    return count;
+}
+
+struct Census {
+    std::size_t hostChildren, rootChildren, hostProperties;
+    long descriptors, segments, heap;
+};
+
+Census take(HostedEditor& editor) {
+    return {editor.editorWindows().size(), editor.server().children(editor.server().root()).size(),
+            editor.server().properties(editor.hostWindow()).size(), openDescriptors(), ownSharedSegments(), heapInUse()};
+}
+
+TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
+    HostedEditor editor;
+    editor.plugin().setMains(true);
+#if defined(__SANITIZE_THREAD__)
+    constexpr int kWarmUp = 20, kCycles = 40;
+#else
+    constexpr int kWarmUp = 20, kCycles = 200;
+#endif
+    // What the first lives allocate once (caches of the raster, the fonts and the skin, the
+    // allocator's own; some 12 KB measured, all of it by the second size change) is not a leak:
+    // the census is taken after twenty lives, two of them with size changes.
+    // The host window's properties are compared with those it had before any life.
+    const std::size_t propertiesBeforeTheFirstLife = editor.server().properties(editor.hostWindow()).size();
+    Census before{};
+    std::size_t fed = 0;
+    for (int cycle = 0; cycle < kWarmUp + kCycles; ++cycle) {
+        if (cycle == kWarmUp) before = take(editor);
+        ASSERT_TRUE(editor.openOnScreen()) << "cycle " << cycle;
+        // Every tenth life grows the editor and shrinks it again on the idle thread.
+        if (cycle % 10 == 3) editor.plugin().setParameter(3, 1.0f);
+        editor.feed(fed, fed + kFrameSamples);
+        fed += kFrameSamples;
+        editor.idle();
+        if (cycle % 10 == 3) {
+            editor.plugin().setParameter(3, 0.0f);
+            editor.idle();
+        }
+        editor.close(cycle % 2 == 1);
+    }
+    // A connection the editor gave up waiting for is closed by the thread that made it, when the
+    // server answers: the census waits (a little) for such stragglers.
+    const auto settled = [&](const Census& c) {
+        return c.descriptors == before.descriptors && c.rootChildren == before.rootChildren &&
+               c.heap - before.heap < 8192;
+    };
+    Census after = take(editor);
+    for (int i = 0; i < 100 && !settled(after); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        after = take(editor);
+    }
+    EXPECT_EQ(after.hostChildren, 0u);
+    EXPECT_EQ(after.rootChildren, before.rootChildren);
+    EXPECT_EQ(after.hostProperties, propertiesBeforeTheFirstLife);
+    EXPECT_EQ(after.descriptors, before.descriptors);
+    EXPECT_EQ(after.segments, before.segments);
+    // A leak of even 64 bytes a life shows as 12800 bytes; the allowance is for the allocator's
+    // own bookkeeping, not for anything a life keeps.
+    EXPECT_LT(after.heap - before.heap, 8192) << "heap grew from " << before.heap << " to " << after.heap;
+}
+
+} // namespace
+} // namespace linuxhost
