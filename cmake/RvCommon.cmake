@@ -20,6 +20,11 @@ if(WIN32)
 endif()
 
 set(RV_SANITIZE "" CACHE STRING "Sanitizers to enable (address;undefined or thread)")
+option(RV_FUZZ "Build the libFuzzer targets under fuzz/ (clang; see the fuzz preset)" OFF)
+if(RV_FUZZ)
+  add_compile_options(-fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignore.txt
+                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignore.txt)
+endif()
 if(RV_SANITIZE)
   string(REPLACE ";" "," _rv_san "${RV_SANITIZE}")
   add_compile_options(-fsanitize=${_rv_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)

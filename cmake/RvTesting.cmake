@@ -23,3 +23,23 @@ function(rv_add_gtest name)
                          PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# rv_add_run_check(NAME EXIT CODE [STDOUT REGEX] [STDERR REGEX] [STDERR_LINES N] COMMAND PROG ARGS...)
+# A test that runs a program (under the cross build's emulator) and requires both its exit code and
+# its output; PROG may be a target name.
+function(rv_add_run_check name)
+  cmake_parse_arguments(ARG "" "EXIT;STDOUT;STDERR;STDERR_LINES" "COMMAND" ${ARGN})
+  list(POP_FRONT ARG_COMMAND program)
+  if(TARGET ${program})
+    set(program $<TARGET_FILE:${program}>)
+  endif()
+  set(checks -DEXIT=${ARG_EXIT})
+  foreach(what STDOUT STDERR STDERR_LINES)
+    if(DEFINED ARG_${what})
+      list(APPEND checks "-D${what}=${ARG_${what}}")
+    endif()
+  endforeach()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} ${checks} -P ${PROJECT_SOURCE_DIR}/cmake/RvRunCheck.cmake --
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} ${program} ${ARG_COMMAND})
+endfunction()

@@ -169,7 +169,12 @@ VstInt32 AudioEffect::getCurrentUniqueId() {
 
 void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
 
+// Every formatter writes at most maxLen characters and a terminator; a negative maxLen names no
+// room at all, and nothing is written.
 void AudioEffect::dB2string(float value, char* text, VstInt32 maxLen) {
+    if (text == nullptr || maxLen < 0) {
+        return;
+    }
     if (value <= 0.0f) {
         host::writeHostText(text, "-oo", static_cast<std::size_t>(maxLen));
         return;
@@ -197,9 +202,12 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
 }
 
 void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen) {
+    if (text == nullptr || maxLen < 0) {
+        return;
+    }
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
-    host::writeHostText(text, digits, maxLen < 0 ? 0 : static_cast<std::size_t>(maxLen));
+    host::writeHostText(text, digits, static_cast<std::size_t>(maxLen));
 }
 
 void AudioEffect::process(float**, float**, VstInt32) {}

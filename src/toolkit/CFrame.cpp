@@ -16,14 +16,19 @@ CFrame::CFrame(const CRect& size, void* systemWindow, CFrameEditor* frameEditor)
     : CViewContainer(size, this, nullptr), editor(frameEditor), parentWindow(systemWindow),
       windowEvents(*this) {
     parentFrame = this;
-    platform::oleInitialize();
+    oleReady = platform::oleInitialize();
+    oleThread = std::this_thread::get_id();
     imageLibrary = platform::loadImageLibrary();
     if (parentWindow) {
         platform::acquireFrameWindowClass();
         window = platform::createFrameWindow(static_cast<platform::Window>(parentWindow),
                                              size.width(), size.height(), &windowEvents);
-        if (window) setDropActive(true);
-        else platform::releaseFrameWindowClass(); // nothing holds the class
+        if (window) {
+            holdsWindowClass = true;
+            setDropActive(true);
+        } else {
+            platform::releaseFrameWindowClass(); // nothing holds the class
+        }
     }
 }
 
@@ -36,7 +41,7 @@ CFrame::~CFrame() {
         platform::revokeDropTarget(window);
         dropActive = false;
     }
-    platform::oleUninitialize();
+    if (oleReady && oleThread == std::this_thread::get_id()) platform::oleUninitialize();
     // The frame context is never owned by the frame outside update; nothing to release here.
     frameContext = nullptr;
     if (backBuffer) backBuffer->release();
@@ -46,8 +51,9 @@ CFrame::~CFrame() {
     if (window) {
         platform::destroyFrameWindow(window);
         window = nullptr;
-        platform::releaseFrameWindowClass();
     }
+    if (holdsWindowClass) platform::releaseFrameWindowClass();
+    holdsWindowClass = false;
     removeAll(true);
 }
 
@@ -56,10 +62,7 @@ void CFrame::windowLost() {
     parentWindow = nullptr;
     if (dropActive && window) platform::revokeDropTarget(window);
     dropActive = false;
-    if (window) {
-        window = nullptr;
-        platform::releaseFrameWindowClass();
-    }
+    window = nullptr; // the class goes with the frame, once this window is really gone
 }
 
 void CFrame::draw(CDrawContext* context) {

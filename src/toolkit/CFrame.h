@@ -7,6 +7,8 @@
 #include "toolkit/CFrameWindow.h"
 #include "toolkit/CViewContainer.h"
 
+#include <thread>
+
 namespace toolkit {
 
 class CDrawContext;
@@ -86,6 +88,13 @@ private:
     bool dropActive = false;
     bool updatesDisabledFlag = false;
     platform::Window window = nullptr;
+    // The frame's reference to the window class, kept until the destructor: a window the host
+    // destroys is still being destroyed when the frame hears of it, and the class can only be
+    // unregistered once no window of it exists.
+    bool holdsWindowClass = false;
+    // OLE is released only when this frame's initialisation took, on the thread that made it.
+    bool oleReady = false;
+    std::thread::id oleThread;
     void* imageLibrary = nullptr;
     bool dropTargetRegistered = false;
     COffscreenContext* backBuffer = nullptr;

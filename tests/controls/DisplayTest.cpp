@@ -22,8 +22,7 @@ constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8)
 constexpr CColor kBlue{0, 0, 255, 255};
 constexpr CColor kGreen{0, 255, 0, 255};
 constexpr uint32_t kGreyPixel = rgb(0, 0, 100), kBluePixel = rgb(0, 0, 255),
-                   kGreenPixel = rgb(0, 255, 0), kWhitePixel = rgb(255, 255, 255),
-                   kRedPixel = rgb(255, 0, 0), kBlackPixel = 0;
+                   kGreenPixel = rgb(0, 255, 0), kBlackPixel = 0;
 
 // Where the pixels of the text lie. The canvas, the boxes and the outlines have no red: white
 // text (even smoothed) has red and green, the red shadow red without green.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 namespace {
 
 class BareEffect : public AudioEffectX {
@@ -97,4 +100,64 @@ TEST(BaseEffect, SpeakerArrangementRoutines) {
     EXPECT_TRUE(effect.deallocateArrangement(&made));
     EXPECT_EQ(made, nullptr);
     EXPECT_FALSE(effect.copySpeaker(nullptr, &source.speakers[0]));
+}
+
+TEST(BaseEffect, ValueFormattersCutAtTheLimitAndIgnoreANegativeOne) {
+    using Format = std::function<void(AudioEffect&, char*, VstInt32)>;
+    struct Case {
+        const char* what;
+        Format format;
+        VstInt32 limit;
+        const char* expected; // nullptr: the buffer is left alone
+    };
+    const auto dB = [](float v) {
+        return [v](AudioEffect& e, char* t, VstInt32 n) { e.dB2string(v, t, n); };
+    };
+    const auto hz = [](float v) {
+        return [v](AudioEffect& e, char* t, VstInt32 n) { e.Hz2string(v, t, n); };
+    };
+    const auto ms = [](float v) {
+        return [v](AudioEffect& e, char* t, VstInt32 n) { e.ms2string(v, t, n); };
+    };
+    const auto fl = [](float v) {
+        return [v](AudioEffect& e, char* t, VstInt32 n) { e.float2string(v, t, n); };
+    };
+    const auto in = [](VstInt32 v) {
+        return [v](AudioEffect& e, char* t, VstInt32 n) { e.int2string(v, t, n); };
+    };
+    const Case cases[] = {
+        {"dB of silence", dB(0.0f), 8, "-oo"},
+        {"dB of a negative gain", dB(-1.0f), 8, "-oo"},
+        {"dB of unity", dB(1.0f), 8, "0.000000"},
+        {"dB of ten", dB(10.0f), 8, "20.00000"},
+        {"dB cut short", dB(0.0f), 2, "-o"},
+        {"Hz of 441 samples at 44.1 kHz", hz(441.0f), 8, "100.0000"},
+        {"Hz of no samples", hz(0.0f), 8, "0.000000"},
+        {"ms of 441 samples at 44.1 kHz", ms(441.0f), 8, "10.00000"},
+        {"float", fl(0.5f), 8, "0.500000"},
+        {"int", in(-42), 8, "-42"},
+        {"int cut short", in(123456), 4, "1234"},
+        {"zero limit", in(7), 0, ""},
+        {"dB, negative limit", dB(0.0f), -1, nullptr},
+        {"dB of unity, negative limit", dB(1.0f), -1, nullptr},
+        {"Hz, negative limit", hz(441.0f), -1, nullptr},
+        {"ms, negative limit", ms(441.0f), -1, nullptr},
+        {"float, negative limit", fl(0.5f), -8, nullptr},
+        {"int, negative limit", in(5), -1, nullptr},
+    };
+    BareEffect effect;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char buffer[16];
+        std::memset(buffer, 'x', sizeof buffer);
+        c.format(effect, buffer, c.limit);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'x'));
+            continue;
+        }
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(buffer[c.limit + 1], 'x') << "wrote past the limit and its terminator";
+    }
+    effect.dB2string(0.0f, nullptr, 8); // no buffer: nothing written, no crash
+    effect.int2string(1, nullptr, 8);
 }

@@ -253,6 +253,29 @@ TEST_F(FrameResize, TheWindowClassGoesWithTheLastFrame) {
     testsupport::destroyWindow(hostB);
 }
 
+TEST_F(FrameResize, AHostWindowDestroyedBeforeTheFrameStillTakesTheClassAlong) {
+    // The host closes its window before it closes the editor: the frame's window is destroyed
+    // with it, and the class must not outlive the frame that is deleted afterwards.
+    ASSERT_EQ(platform::frameWindowClassUseCount(), 0);
+    void* host = testsupport::createHostWindow(100, 100);
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), host, nullptr);
+    const std::string name = platform::frameWindowClassName();
+    testsupport::destroyWindow(host);
+    testsupport::pumpMessages();
+    EXPECT_FALSE(frame->isOpen());
+    delete frame;
+    EXPECT_EQ(platform::frameWindowClassUseCount(), 0);
+    EXPECT_FALSE(testsupport::windowClassRegistered(name));
+    // A later frame registers the class anew and gets a working window.
+    host = testsupport::createHostWindow(100, 100);
+    frame = new CFrame(CRect(0, 0, 100, 100), host, nullptr);
+    EXPECT_NE(frame->getSystemWindow(), nullptr);
+    EXPECT_TRUE(testsupport::windowClassRegistered(name));
+    delete frame;
+    testsupport::destroyWindow(host);
+    EXPECT_FALSE(testsupport::windowClassRegistered(name));
+}
+
 TEST_F(FrameResize, ResizesTheHostWindowsOrLetsTheHostDoIt) {
     struct Case {
         const char* what;

@@ -218,6 +218,7 @@ TEST(VuhostCommandLine, RejectsBadArgumentsWithAMessage) {
         SCOPED_TRACE(joined);
         const auto r = runCli(c.args);
         EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
         EXPECT_EQ(r.err.rfind("vuhost: ", 0), 0u) << r.err;
         EXPECT_TRUE(contains(r.err.substr(0, r.err.find('\n')), c.message)) << r.err;
     }

@@ -137,7 +137,8 @@ int Cli::run(const std::vector<std::string>& args) {
     try {
         return dispatch(parse(args));
     } catch (const UsageError& error) {
-        err_ << "vuhost: " << error.what() << '\n' << usage();
+        // One line, like every other error; the usage is a --help away.
+        err_ << "vuhost: " << error.what() << " (vuhost --help shows the usage)\n";
         return kExitError;
     } catch (const Error& error) {
         err_ << "vuhost: " << error.what() << '\n';

@@ -1,0 +1,52 @@
+# Runs a program and checks its exit code and its output, which a test property alone cannot do
+# (PASS_REGULAR_EXPRESSION makes ctest ignore the exit code).
+#   cmake -DEXIT=N [-DSTDOUT=REGEX] [-DSTDERR=REGEX] [-DSTDERR_LINES=N] -P RvRunCheck.cmake
+#         -- PROGRAM [ARGS...]
+# Everything after "--" is the command, an emulator in front of it included. Carriage returns are
+# dropped before matching, so a Windows program's output matches the same expressions.
+set(_command "")
+set(_seen_separator OFF)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${_last})
+  if(_seen_separator)
+    list(APPEND _command "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(_seen_separator ON)
+  endif()
+endforeach()
+if(NOT _command)
+  message(FATAL_ERROR "RvRunCheck: no command after --")
+endif()
+if(NOT DEFINED EXIT)
+  message(FATAL_ERROR "RvRunCheck: EXIT (the expected exit code) is not set")
+endif()
+
+execute_process(COMMAND ${_command} RESULT_VARIABLE _code OUTPUT_VARIABLE _out
+                ERROR_VARIABLE _err)
+string(REPLACE "\r" "" _out "${_out}")
+string(REPLACE "\r" "" _err "${_err}")
+message("${_out}")
+if(_err)
+  message("standard error:\n${_err}")
+endif()
+
+set(_failures "")
+if(NOT "${_code}" STREQUAL "${EXIT}")
+  string(APPEND _failures "exit code ${_code}, expected ${EXIT}\n")
+endif()
+if(DEFINED STDOUT AND NOT _out MATCHES "${STDOUT}")
+  string(APPEND _failures "standard output does not match: ${STDOUT}\n")
+endif()
+if(DEFINED STDERR AND NOT _err MATCHES "${STDERR}")
+  string(APPEND _failures "standard error does not match: ${STDERR}\n")
+endif()
+if(DEFINED STDERR_LINES)
+  string(REGEX MATCHALL "\n" _newlines "${_err}")
+  list(LENGTH _newlines _lines)
+  if(NOT _lines EQUAL STDERR_LINES)
+    string(APPEND _failures "standard error has ${_lines} lines, expected ${STDERR_LINES}\n")
+  endif()
+endif()
+if(_failures)
+  message(FATAL_ERROR "${_failures}")
+endif()
