@@ -381,10 +381,11 @@ void OrvaneVUMeterGUI::applyRebuild() {
     frame->setBackground(background);
 
     placeMeters(layout, needle, led, nullptr);
-    if (vuEffect()->getParameter(2) > 0.5f) {
-        leftMeter->setHoldBitmap(hold);
-        rightMeter->setHoldBitmap(hold);
-    }
+    // With Hold off a meter may still show the old size's strip while a deferred Hold change
+    // waits for the next idle: it goes now rather than be drawn at the new size.
+    CBitmap* holdStrip = vuEffect()->getParameter(2) > 0.5f ? hold : nullptr;
+    leftMeter->setHoldBitmap(holdStrip);
+    rightMeter->setHoldBitmap(holdStrip);
     place(holdButton, holdButtonRect(width));
     place(sizeButton, sizeButtonRect(width, height));
     place(label, layout.labelRect);
@@ -396,11 +397,16 @@ void OrvaneVUMeterGUI::applyRebuild() {
     }
 }
 
+// The strip is the one of the size the window shows. A meter that already shows it, or shows none
+// when none is asked for, keeps what it has; a strip of the other size (left by a size switch
+// that came between a deferred change and this one) is replaced.
 void OrvaneVUMeterGUI::applyHoldNeedle(bool on) {
-    if (on == (leftMeter->getHoldBitmap() != nullptr)) {
-        return; // already so, with the strip of the size shown
+    const int32_t wanted = layoutFor(shownLarge).hold;
+    const CBitmap* current = leftMeter->getHoldBitmap();
+    if (on ? (current != nullptr && current->getResourceId() == wanted) : current == nullptr) {
+        return;
     }
-    auto* strip = new CBitmap(layoutFor(isLarge()).hold);
+    auto* strip = new CBitmap(wanted);
     leftMeter->setHoldBitmap(on ? strip : nullptr);
     rightMeter->setHoldBitmap(on ? strip : nullptr);
     strip->release();
