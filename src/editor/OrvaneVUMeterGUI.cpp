@@ -91,13 +91,19 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     const bool large = isLarge();
     shownLarge = large;
     const Layout& layout = layoutFor(large);
+    if (!skinUser) {
+        skinUser = std::make_unique<toolkit::ImageCache::User>();
+    }
 
+    // The hold-needle strip is made only when Hold is on: it is the largest image besides the
+    // needle strip, and a later Hold change loads it then.
+    const bool holdOn = owner->getParameter(2) > 0.5f;
     CBitmap* images[] = {
-        new CBitmap(layout.background),   new CBitmap(layout.needle),
-        new CBitmap(layout.hold),         new CBitmap(kHeadroomSwitchImage),
-        new CBitmap(kModeSwitchImage),    new CBitmap(kHoldButtonImage),
-        new CBitmap(kSizeButtonImage),    new CBitmap(layout.label),
-        new CBitmap(layout.led),
+        new CBitmap(layout.background),    new CBitmap(layout.needle),
+        holdOn ? new CBitmap(layout.hold) : nullptr,
+        new CBitmap(kHeadroomSwitchImage), new CBitmap(kModeSwitchImage),
+        new CBitmap(kHoldButtonImage),     new CBitmap(kSizeButtonImage),
+        new CBitmap(layout.label),         new CBitmap(layout.led),
     };
     auto [background, needle, hold, headroomStrip, modeStrip, holdStrip, sizeStrip, labelStrip,
           led] = images;
@@ -137,7 +143,7 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     holdButton->setDefaultValue(0.0f);
     sizeButton->setDefaultValue(0.0f);
 
-    if (owner->getParameter(2) > 0.5f) {
+    if (holdOn) {
         leftMeter->setHoldBitmap(hold);
         rightMeter->setHoldBitmap(hold);
     }
@@ -147,7 +153,9 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     applyLabelText(owner->getLabelText().data());
 
     for (CBitmap* image : images) {
-        image->release();
+        if (image != nullptr) {
+            image->release();
+        }
     }
 
     frame = newFrame;
@@ -369,8 +377,9 @@ void OrvaneVUMeterGUI::applyRebuild() {
     }
     shownLarge = large;
     const Layout& layout = layoutFor(large);
+    const bool holdOn = vuEffect()->getParameter(2) > 0.5f;
     CBitmap* images[] = {new CBitmap(layout.background), new CBitmap(layout.needle),
-                         new CBitmap(layout.hold), new CBitmap(layout.label),
+                         holdOn ? new CBitmap(layout.hold) : nullptr, new CBitmap(layout.label),
                          new CBitmap(layout.led)};
     auto [background, needle, hold, labelStrip, led] = images;
     const int32_t width = background->getWidth();
@@ -383,9 +392,8 @@ void OrvaneVUMeterGUI::applyRebuild() {
     placeMeters(layout, needle, led, nullptr);
     // With Hold off a meter may still show the old size's strip while a deferred Hold change
     // waits for the next idle: it goes now rather than be drawn at the new size.
-    CBitmap* holdStrip = vuEffect()->getParameter(2) > 0.5f ? hold : nullptr;
-    leftMeter->setHoldBitmap(holdStrip);
-    rightMeter->setHoldBitmap(holdStrip);
+    leftMeter->setHoldBitmap(hold);
+    rightMeter->setHoldBitmap(hold);
     place(holdButton, holdButtonRect(width));
     place(sizeButton, sizeButtonRect(width, height));
     place(label, layout.labelRect);
@@ -393,7 +401,9 @@ void OrvaneVUMeterGUI::applyRebuild() {
     label->setBackground(labelStrip);
 
     for (CBitmap* image : images) {
-        image->release();
+        if (image != nullptr) {
+            image->release();
+        }
     }
 }
 
