@@ -105,6 +105,12 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
 
         const auto end = std::chrono::steady_clock::now() + kTimeLimit;
         int cycles = 0;
+        // The count is printed however the loop ends, a failed assertion included.
+        struct CountReport {
+            const int& openings;
+            const std::atomic<long long>& fed;
+            ~CountReport() { std::printf("%d openings, %lld frames fed\n", openings, fed.load()); }
+        } report{cycles, framesFed};
         while (cycles < kOpenings && std::chrono::steady_clock::now() < end && !HasFailure()) {
             // Silence from here on: wait until the loop iteration in progress is over.
             quiet.store(true);
@@ -136,7 +142,6 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
             EXPECT_EQ(toolkit::CView::liveCount(), views) << "controls outlive the close";
             ++cycles;
         }
-        std::printf("%d openings, %lld frames fed\n", cycles, framesFed.load());
         RecordProperty("openings", cycles);
         EXPECT_LE(toolkit::DecodedImage::decodeCount() - decodes, 14)
             << "each image of both sizes decoded at most once";
