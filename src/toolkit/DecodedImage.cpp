@@ -46,13 +46,16 @@ void convertRow(const unsigned char* src, int channels, uint8_t* dst, int width)
         }
         break;
     case 3:
-        for (int x = 0; x < width; ++x, src += 3, dst += 4) storePixel(dst, src[0], src[1], src[2], 255);
+        for (int x = 0; x < width; ++x, src += 3, dst += 4)
+            storePixel(dst, src[0], src[1], src[2], 255);
         break;
     case 2:
-        for (int x = 0; x < width; ++x, src += 2, dst += 4) storePixel(dst, src[0], src[0], src[0], src[1]);
+        for (int x = 0; x < width; ++x, src += 2, dst += 4)
+            storePixel(dst, src[0], src[0], src[0], src[1]);
         break;
     default:
-        for (int x = 0; x < width; ++x, ++src, dst += 4) storePixel(dst, src[0], src[0], src[0], 255);
+        for (int x = 0; x < width; ++x, ++src, dst += 4)
+            storePixel(dst, src[0], src[0], src[0], 255);
         break;
     }
 }

@@ -50,7 +50,8 @@ TEST(SkinSharing, EditorsOpeningOnSeveralThreadsAtOnceShareEachDecoding) {
             });
         }
         for (std::thread& thread : threads) thread.join();
-        EXPECT_EQ(DecodedImage::decodeCount() - start, 14) << "every image of both sizes, each once";
+        EXPECT_EQ(DecodedImage::decodeCount() - start, 14)
+            << "every image of both sizes, each once";
         for (int t = 1; t < kThreads; ++t) {
             EXPECT_NE(seen[size_t(t)], nullptr);
             // Threads that started at the other size saw the other needle strip.
