@@ -390,8 +390,9 @@ void OrvaneVUMeterGUI::applyRebuild() {
     frame->setBackground(background);
 
     placeMeters(layout, needle, led, nullptr);
-    // With Hold off a meter may still show the old size's strip while a deferred Hold change
-    // waits for the next idle: it goes now rather than be drawn at the new size.
+    // The new size's strip with Hold on, none with Hold off: a meter may still show the old
+    // size's strip while a deferred Hold change waits for the next idle, and it goes now
+    // rather than be drawn at the new size.
     leftMeter->setHoldBitmap(hold);
     rightMeter->setHoldBitmap(hold);
     place(holdButton, holdButtonRect(width));

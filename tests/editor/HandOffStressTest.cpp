@@ -30,8 +30,13 @@ constexpr float kLoud = 1.5f;
 // Openings are cheap (the skin is decoded once per process), so every build, the thread
 // sanitizer's and real windows under Wine included, reaches hundreds of them.
 constexpr int kMinimumOpenings = 200;
+#if defined(__SANITIZE_THREAD__) || defined(_WIN32)
+constexpr int kOpenings = kMinimumOpenings; // about a quarter of a second each there
+#else
 constexpr int kOpenings = 250;
-constexpr auto kTimeLimit = std::chrono::seconds(90);
+#endif
+// About twice what the slowest build needs on a busy two-core machine.
+constexpr auto kTimeLimit = std::chrono::seconds(110);
 
 // Worker threads that are told to stop and joined whenever the test body ends, a failed
 // assertion included, so that the failure is reported instead of ending in std::terminate.
