@@ -91,13 +91,19 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     const bool large = isLarge();
     shownLarge = large;
     const Layout& layout = layoutFor(large);
+    if (!skinUser) {
+        skinUser = std::make_unique<toolkit::ImageCache::User>();
+    }
 
+    // The hold-needle strip is made only when Hold is on: it is the largest image besides the
+    // needle strip, and a later Hold change loads it then.
+    const bool holdOn = owner->getParameter(2) > 0.5f;
     CBitmap* images[] = {
-        new CBitmap(layout.background),   new CBitmap(layout.needle),
-        new CBitmap(layout.hold),         new CBitmap(kHeadroomSwitchImage),
-        new CBitmap(kModeSwitchImage),    new CBitmap(kHoldButtonImage),
-        new CBitmap(kSizeButtonImage),    new CBitmap(layout.label),
-        new CBitmap(layout.led),
+        new CBitmap(layout.background),    new CBitmap(layout.needle),
+        holdOn ? new CBitmap(layout.hold) : nullptr,
+        new CBitmap(kHeadroomSwitchImage), new CBitmap(kModeSwitchImage),
+        new CBitmap(kHoldButtonImage),     new CBitmap(kSizeButtonImage),
+        new CBitmap(layout.label),         new CBitmap(layout.led),
     };
     auto [background, needle, hold, headroomStrip, modeStrip, holdStrip, sizeStrip, labelStrip,
           led] = images;
@@ -137,7 +143,7 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     holdButton->setDefaultValue(0.0f);
     sizeButton->setDefaultValue(0.0f);
 
-    if (owner->getParameter(2) > 0.5f) {
+    if (holdOn) {
         leftMeter->setHoldBitmap(hold);
         rightMeter->setHoldBitmap(hold);
     }
@@ -147,7 +153,9 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     applyLabelText(owner->getLabelText().data());
 
     for (CBitmap* image : images) {
-        image->release();
+        if (image != nullptr) {
+            image->release();
+        }
     }
 
     frame = newFrame;
@@ -371,8 +379,9 @@ void OrvaneVUMeterGUI::applyRebuild() {
     }
     shownLarge = large;
     const Layout& layout = layoutFor(large);
+    const bool holdOn = vuEffect()->getParameter(2) > 0.5f;
     CBitmap* images[] = {new CBitmap(layout.background), new CBitmap(layout.needle),
-                         new CBitmap(layout.hold), new CBitmap(layout.label),
+                         holdOn ? new CBitmap(layout.hold) : nullptr, new CBitmap(layout.label),
                          new CBitmap(layout.led)};
     auto [background, needle, hold, labelStrip, led] = images;
     const int32_t width = background->getWidth();
@@ -383,10 +392,11 @@ void OrvaneVUMeterGUI::applyRebuild() {
     frame->setBackground(background);
 
     placeMeters(layout, needle, led, nullptr);
-    if (vuEffect()->getParameter(2) > 0.5f) {
-        leftMeter->setHoldBitmap(hold);
-        rightMeter->setHoldBitmap(hold);
-    }
+    // The new size's strip with Hold on, none with Hold off: a meter may still show the old
+    // size's strip while a deferred Hold change waits for the next idle, and it goes now
+    // rather than be drawn at the new size.
+    leftMeter->setHoldBitmap(hold);
+    rightMeter->setHoldBitmap(hold);
     place(holdButton, holdButtonRect(width));
     place(sizeButton, sizeButtonRect(width, height));
     place(label, layout.labelRect);
@@ -394,15 +404,22 @@ void OrvaneVUMeterGUI::applyRebuild() {
     label->setBackground(labelStrip);
 
     for (CBitmap* image : images) {
-        image->release();
+        if (image != nullptr) {
+            image->release();
+        }
     }
 }
 
+// The strip is the one of the size the window shows. A meter that already shows it, or shows none
+// when none is asked for, keeps what it has; a strip of the other size (left by a size switch
+// that came between a deferred change and this one) is replaced.
 void OrvaneVUMeterGUI::applyHoldNeedle(bool on) {
-    if (on == (leftMeter->getHoldBitmap() != nullptr)) {
-        return; // already so, with the strip of the size shown
+    const int32_t wanted = layoutFor(shownLarge).hold;
+    const CBitmap* current = leftMeter->getHoldBitmap();
+    if (on ? (current != nullptr && current->getResourceId() == wanted) : current == nullptr) {
+        return;
     }
-    auto* strip = new CBitmap(layoutFor(isLarge()).hold);
+    auto* strip = new CBitmap(wanted);
     leftMeter->setHoldBitmap(on ? strip : nullptr);
     rightMeter->setHoldBitmap(on ? strip : nullptr);
     strip->release();

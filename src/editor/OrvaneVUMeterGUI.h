@@ -11,9 +11,11 @@
 #include "meter/OrvanePeakLed.h"
 #include "meter/OrvaneVU.h"
 #include "toolkit/CControlListener.h"
+#include "toolkit/ImageCache.h"
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -158,4 +160,7 @@ private:
     std::mutex setupMutex; // orders set-ups and reference changes from different host threads
     std::atomic<unsigned> pendingWork{0};
     std::atomic<std::thread::id> uiThread{};
+    // From the first opening on, this editor keeps the decoded skin of the process, so that
+    // opening again or switching size only builds views.
+    std::unique_ptr<toolkit::ImageCache::User> skinUser;
 };

@@ -11,21 +11,34 @@ namespace platform {
 template <std::size_t Size> class BlockCache {
 public:
     static void* take(std::size_t size) {
-        if (size != Size) return ::operator new(size);
-        Cache& c = cache();
-        if (c.count > 0) return c.blocks[--c.count];
-        return ::operator new(Size);
+        if constexpr (kKept == 0) {
+            return ::operator new(size);
+        } else {
+            if (size != Size) return ::operator new(size);
+            Cache& c = cache();
+            if (c.count > 0) return c.blocks[--c.count];
+            return ::operator new(Size);
+        }
     }
     static void give(void* block, std::size_t size) noexcept {
         if (!block) return;
-        Cache& c = cache();
-        if (size == Size && c.count < kKept) c.blocks[c.count++] = block;
-        else ::operator delete(block);
+        if constexpr (kKept == 0) {
+            ::operator delete(block);
+        } else {
+            Cache& c = cache();
+            if (size == Size && c.count < kKept) c.blocks[c.count++] = block;
+            else ::operator delete(block);
+        }
     }
 
 private:
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr int kKept = 0; // every block goes back to the heap, where ASan watches it
+#elif defined(_WIN32)
+    // mingw runs the destructors of thread_local objects after a thread's TLS storage is gone
+    // (32-bit: a crash when a thread that drew an editor ends), so Windows builds keep none and
+    // never make the per-thread cache.
+    static constexpr int kKept = 0;
 #else
     static constexpr int kKept = 16;
 #endif

@@ -1,14 +1,18 @@
 // A picture loaded from a PNG resource of the module, held as premultiplied 32-bit pixels and
 // drawn block-wise into a drawing context. Film strips select their frames by source offset.
+// Bitmaps of the same resource share one decoded image (ImageCache); each bitmap object is still
+// made, counted and released by its own users.
 #pragma once
 
 #include "platform/Graphics.h"
 #include "toolkit/CColor.h"
+#include "toolkit/DecodedImage.h"
 #include "toolkit/CRect.h"
 #include "toolkit/CReferenceCounter.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace toolkit {
 
@@ -43,7 +47,9 @@ public:
     CColor getTransparentColor() const { return transparentColor; }
     void setTransparentColor(CColor color) { transparentColor = color; }
     // The pixels of a PNG-loaded bitmap: blue, green, red, alpha, premultiplied, bottom-up rows.
-    const uint8_t* getPixels() const { return pixels; }
+    const uint8_t* getPixels() const { return image ? image->pixels() : nullptr; }
+    // The decoded image drawn from, shared with every other bitmap of the same resource.
+    const DecodedImage* getDecodedImage() const { return image.get(); }
 
 private:
     int32_t resourceId;
@@ -51,9 +57,11 @@ private:
     int32_t height = 0;
     CColor transparentColor = kTransparentCColor;
     bool noAlpha = true;
-    platform::Object platformBitmap = nullptr;
+    platform::Object platformBitmap = nullptr; // the image's, or owned when there is no image
     platform::Object maskBitmap = nullptr;
-    uint8_t* pixels = nullptr; // owned by platformBitmap
+    std::shared_ptr<const DecodedImage> image;
+
+    void adopt(std::shared_ptr<const DecodedImage> decoded);
 };
 
 } // namespace toolkit

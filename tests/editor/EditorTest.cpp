@@ -148,6 +148,31 @@ TEST_F(EditorWindow, ChangesFromAnotherThreadWaitForTheNextIdle) {
     EXPECT_EQ(plugin->shownLabel(), "from afar");
 }
 
+// A Hold change from another thread waits for the next idle; a size switch on this thread (what
+// the size button's click does) comes in between, and a second Hold change from afar follows.
+// The idle then must leave the hold strip of the size shown, not the one of the old size.
+TEST_F(EditorWindow, DeferredHoldChangesAroundASizeSwitchEndWithTheStripOfTheShownSize) {
+    struct Case {
+        float from, to;
+        int32_t holdStrip;
+    };
+    for (const Case c : {Case{0.0f, 1.0f, 203}, Case{1.0f, 0.0f, 103}}) {
+        set(3, c.from);
+        set(2, 1.0f);
+        open();
+        std::thread([&] { set(2, 0.0f); }).join();
+        set(3, c.to);
+        std::thread([&] { set(2, 1.0f); }).join();
+        plugin->dispatch(effEditIdle);
+        for (int side = 0; side < 2; ++side) {
+            const toolkit::CBitmap* strip = gui().meterAt(side)->getHoldBitmap();
+            ASSERT_NE(strip, nullptr) << c.to;
+            EXPECT_EQ(strip->getResourceId(), c.holdStrip) << "side " << side;
+        }
+        close();
+    }
+}
+
 TEST_F(EditorWindow, ClosingAndReopeningStartsFromRest) {
     open();
     float loud[256];

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using testhost::Instance;
@@ -26,17 +27,39 @@ namespace {
 
 constexpr int kBlock = 256;
 constexpr float kLoud = 1.5f;
-#if defined(__SANITIZE_THREAD__)
-constexpr int kMinimumOpenings = 2; // an opening takes tens of seconds there
-#elif defined(_WIN32)
-constexpr int kMinimumOpenings = 5; // real windows under Wine: about ten seconds an opening
+// Openings are cheap (the skin is decoded once per process), so every build, the thread
+// sanitizer's and real windows under Wine included, reaches hundreds of them.
+constexpr int kMinimumOpenings = 200;
+#if defined(__SANITIZE_THREAD__) || defined(_WIN32)
+constexpr int kOpenings = kMinimumOpenings; // about a quarter of a second each there
 #else
-constexpr int kMinimumOpenings = 30;
+constexpr int kOpenings = 250;
 #endif
+// About twice what the slowest build needs on a busy two-core machine.
+constexpr auto kTimeLimit = std::chrono::seconds(110);
+
+// Worker threads that are told to stop and joined whenever the test body ends, a failed
+// assertion included, so that the failure is reported instead of ending in std::terminate.
+class Workers {
+public:
+    explicit Workers(std::atomic<bool>& stopFlag) : stop(stopFlag) {}
+    ~Workers() {
+        stop.store(true);
+        for (std::thread& t : threads) t.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    template <class F> void start(F&& body) { threads.emplace_back(std::forward<F>(body)); }
+
+private:
+    std::atomic<bool>& stop;
+    std::vector<std::thread> threads;
+};
 
 TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
     const int views = toolkit::CView::liveCount();
     const int bitmaps = toolkit::CBitmap::liveCount();
+    const long long decodes = toolkit::DecodedImage::decodeCount();
     void* host = testsupport::createHostWindow(250, 303);
     std::atomic<bool> stop{false};
     std::atomic<long long> framesFed{0}; // 64 bits on every target: long is 32 bits on Windows
@@ -45,7 +68,8 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
     std::atomic<bool> quiet{false};
     {
         Instance plugin;
-        std::thread audio([&] {
+        Workers workers(stop);
+        workers.start([&] {
             std::vector<float> left(kBlock), right(kBlock);
             std::vector<double> leftD(kBlock), rightD(kBlock);
             while (!stop.load()) {
@@ -65,7 +89,7 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
             }
         });
 
-        std::thread automation([&] {
+        workers.start([&] {
             int n = 0;
             while (!stop.load()) {
                 plugin.dispatch(effSetSampleRate, 0, 0, nullptr, (n % 2) ? 44100.0f : 48000.0f);
@@ -84,11 +108,15 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
             }
         });
 
-        // Hundreds of openings natively; a sanitizer's build, where every opening and rebuild
-        // decoding the skin's film strips takes seconds, stops after its share of time.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+        const auto end = std::chrono::steady_clock::now() + kTimeLimit;
         int cycles = 0;
-        while (cycles < 300 && std::chrono::steady_clock::now() < end) {
+        // The count is printed however the loop ends, a failed assertion included.
+        struct CountReport {
+            const int& openings;
+            const std::atomic<long long>& fed;
+            ~CountReport() { std::printf("%d openings, %lld frames fed\n", openings, fed.load()); }
+        } report{cycles, framesFed};
+        while (cycles < kOpenings && std::chrono::steady_clock::now() < end && !HasFailure()) {
             // Silence from here on: wait until the loop iteration in progress is over.
             quiet.store(true);
             const long long before = framesFed.load();
@@ -119,11 +147,10 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
             EXPECT_EQ(toolkit::CView::liveCount(), views) << "controls outlive the close";
             ++cycles;
         }
-        stop.store(true);
-        audio.join();
-        automation.join();
-        std::printf("%d openings, %lld frames fed\n", cycles, framesFed.load());
-        EXPECT_GE(cycles, kMinimumOpenings);
+        RecordProperty("openings", cycles);
+        EXPECT_LE(toolkit::DecodedImage::decodeCount() - decodes, 14)
+            << "each image of both sizes decoded at most once";
+        EXPECT_GE(cycles, kMinimumOpenings) << "openings within the time limit";
     }
     testsupport::destroyWindow(host);
     EXPECT_GT(framesFed.load(), 10 * kBlock);

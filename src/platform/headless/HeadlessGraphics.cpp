@@ -109,8 +109,8 @@ IRect SurfaceObject::drawable() const {
 }
 
 namespace headless_detail {
-int liveObjects = 0;
-int createdObjects[4] = {0, 0, 0, 0};
+std::atomic<int> liveObjects{0};
+std::atomic<int> createdObjects[4] = {0, 0, 0, 0};
 
 uint32_t toPixel(ColorRef c) {
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -320,7 +320,7 @@ bool bitmapSize(Object o, int& width, int& height) {
 // The image library is part of this backend; a test can take it away to see the fallbacks.
 namespace {
 bool libraryPresent = true;
-int libraryHolders = 0;
+std::atomic<int> libraryHolders{0}; // frames may be built on several threads
 char libraryToken;
 } // namespace
 
@@ -330,7 +330,10 @@ void* loadImageLibrary() {
     return &libraryToken;
 }
 void freeImageLibrary(void* library) {
-    if (library && libraryHolders > 0) --libraryHolders;
+    if (!library) return;
+    int held = libraryHolders.load();
+    while (held > 0 && !libraryHolders.compare_exchange_weak(held, held - 1)) {
+    }
 }
 bool alphaBlendAvailable() { return libraryHolders > 0; }
 bool transparentBltAvailable() { return libraryHolders > 0; }

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessDisplay.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,8 +15,9 @@
 namespace platform {
 
 namespace headless_detail {
-extern int liveObjects;
-extern int createdObjects[4];
+// Counted atomically: editors of different instances may draw on different threads.
+extern std::atomic<int> liveObjects;
+extern std::atomic<int> createdObjects[4];
 } // namespace headless_detail
 
 struct GraphicsObject {

@@ -6,10 +6,12 @@
 #include "platform/x11/X11Backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -20,12 +22,15 @@ std::vector<WindowObject*>& registry() {
     return windows;
 }
 
-int classUseCount = 0;
+// The frame window class is shared by the frames of every instance, which may be made on
+// different threads: its use count and name change together under the lock.
+std::mutex classLock;
+std::atomic<int> classUseCount{0};
 char className[32] = "";
 bool systemSwapped = false;
-bool swappedFlag = false;
+std::atomic<bool> swappedFlag{false};
 char cursorToken[10];
-void* shownCursor = nullptr;
+std::atomic<void*> shownCursor{nullptr}; // frames of several threads may change it
 
 IRect unite(const IRect& a, const IRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -74,6 +79,7 @@ const std::vector<WindowObject*>& allWindows() { return registry(); }
 using headless_detail::windowIsLive;
 
 void acquireFrameWindowClass() {
+    std::lock_guard<std::mutex> guard(classLock);
     if (classUseCount++ == 0) {
         // The module handle in upper-case hexadecimal, two digits per byte of a pointer, as on Win32.
         std::snprintf(className, sizeof className, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
@@ -83,6 +89,7 @@ void acquireFrameWindowClass() {
 }
 
 void releaseFrameWindowClass() {
+    std::lock_guard<std::mutex> guard(classLock);
     if (classUseCount > 0 && --classUseCount == 0) className[0] = 0;
 }
 
@@ -160,7 +167,10 @@ void screenToWindow(Window w, int32_t& x, int32_t& y) {
     y -= oy;
 }
 
-void* currentCursor() { return shownCursor ? shownCursor : &cursorToken[0]; }
+void* currentCursor() {
+    void* shown = shownCursor.load();
+    return shown ? shown : &cursorToken[0];
+}
 void showCursor(void* cursor) { shownCursor = cursor; }
 void* standardCursor(int type) {
     return type >= 1 && type <= 9 && type != 7 ? &cursorToken[type] : nullptr;

@@ -3,7 +3,9 @@
 #include "platform/Module.h"
 #include "platform/win32/Win32Common.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -179,14 +181,24 @@ using AlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int,
                                          BLENDFUNCTION);
 using TransparentBltFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
                                              UINT);
-AlphaBlendFunction alphaBlendFunction = nullptr;
-TransparentBltFunction transparentBltFunction = nullptr;
-int libraryHolders = 0;
+// Frames may be built and drawn on several threads (one editor per instance).
+std::atomic<AlphaBlendFunction> alphaBlendFunction{nullptr};
+std::atomic<TransparentBltFunction> transparentBltFunction{nullptr};
+std::atomic<int> libraryHolders{0};
+
+// A bitmap can be selected into one device context at a time, and the decoded skin's bitmaps are
+// shared by the editors of every instance, which may draw on different threads: selecting,
+// drawing and deselecting is one step for the whole process.
+std::mutex& selectionLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 // Selects the bitmap into a memory surface compatible with `target` for one call.
 class BitmapSource {
 public:
-    BitmapSource(HDC target, Object bitmap) : memory(CreateCompatibleDC(target)) {
+    BitmapSource(HDC target, Object bitmap)
+        : selection(selectionLock()), memory(CreateCompatibleDC(target)) {
         if (memory) previous = SelectObject(memory, gdi(bitmap));
     }
     ~BitmapSource() {
@@ -198,6 +210,7 @@ public:
     HDC get() const { return memory; }
 
 private:
+    std::lock_guard<std::mutex> selection;
     HDC memory;
     HGDIOBJ previous = nullptr;
 };
@@ -241,7 +254,15 @@ static HBITMAP keyMask(HDC sourceDc, Object bitmap, int w, int h, int sx, int sy
     return CreateBitmap(w, h, 1, 1, bits.data());
 }
 
+// Frames of different threads load and free the library; the count and the functions change
+// together.
+static std::mutex& libraryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void* loadImageLibrary() {
+    std::lock_guard<std::mutex> guard(libraryLock());
     HMODULE library = LoadLibraryA("msimg32.dll");
     if (!library) return nullptr;
     ++libraryHolders;
@@ -254,9 +275,9 @@ void* loadImageLibrary() {
 
 void freeImageLibrary(void* library) {
     if (!library) return;
+    std::lock_guard<std::mutex> guard(libraryLock());
     // The functions stay usable while any frame holds the library.
     if (--libraryHolders <= 0) {
-        libraryHolders = 0;
         alphaBlendFunction = nullptr;
         transparentBltFunction = nullptr;
     }
@@ -274,18 +295,19 @@ void drawBitmapCopy(Surface dst, int x, int y, int w, int h, Object bitmap, int 
 
 void drawBitmapBlended(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
                        uint8_t alpha, bool perPixelAlpha) {
-    if (!dst || !bitmap || !alphaBlendFunction) return;
+    const AlphaBlendFunction blendFunction = alphaBlendFunction.load();
+    if (!dst || !bitmap || !blendFunction) return;
     BitmapSource source(dc(dst), bitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, BYTE(perPixelAlpha ? AC_SRC_ALPHA : 0)};
-    alphaBlendFunction(dc(dst), x, y, w, h, source.get(), sx, sy, w, h, blend);
+    blendFunction(dc(dst), x, y, w, h, source.get(), sx, sy, w, h, blend);
 }
 
 void drawBitmapKeyed(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
                      ColorRef key) {
     if (!dst || !bitmap || w <= 0 || h <= 0) return;
     BitmapSource source(dc(dst), bitmap);
-    if (transparentBltFunction) {
-        transparentBltFunction(dc(dst), x, y, w, h, source.get(), sx, sy, w, h, key);
+    if (const TransparentBltFunction keyedCopy = transparentBltFunction.load()) {
+        keyedCopy(dc(dst), x, y, w, h, source.get(), sx, sy, w, h, key);
         return;
     }
     // The mask method: key pixels set in a one-bit mask, then xor, and, xor on the destination.

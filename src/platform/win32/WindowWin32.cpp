@@ -5,8 +5,10 @@
 
 #include <ole2.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
 #include <windowsx.h>
 
 namespace platform {
@@ -15,9 +17,12 @@ using namespace win32;
 
 namespace {
 
+// The frame window class is shared by the frames of every instance, which may be made on
+// different threads: its use count, registration and name change together under the lock.
+std::mutex classLock;
 char className[32] = "";
-int classUseCount = 0;
-bool swappedButtons = false;
+std::atomic<int> classUseCount{0};
+std::atomic<bool> swappedButtons{false};
 
 WindowEvents* eventsOf(HWND window) {
     return reinterpret_cast<WindowEvents*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -68,6 +73,7 @@ LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 void acquireFrameWindowClass() {
+    std::lock_guard<std::mutex> guard(classLock);
     if (classUseCount++ > 0) return;
     std::snprintf(className, sizeof className, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
                   reinterpret_cast<uintptr_t>(instance()));
@@ -84,6 +90,7 @@ void acquireFrameWindowClass() {
 }
 
 void releaseFrameWindowClass() {
+    std::lock_guard<std::mutex> guard(classLock);
     if (classUseCount <= 0) return;
     if (--classUseCount == 0) UnregisterClassA(className, instance());
 }
