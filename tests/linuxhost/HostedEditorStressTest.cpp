@@ -1,10 +1,10 @@
 // 200 editor lives in one host window, opened on the test's thread, idled on another and closed
 // on either (never overlapping), with audio fed between them: afterwards no window under the
 // host's or the root, no property on the host's window (server resources that outlive the
-// plug-in's connection; the rest go with it, and the connection is a descriptor), no SHM segment of this process, no file descriptor and no heap memory is
-// left that was not there before. Under ThreadSanitizer (scripts/test runs it there, label
-// stress) a life takes some 1.5 s, the skin being decoded at every open: 40 lives cross every
-// hand-over between the threads as well, and the census of 200 is the plain build's.
+// plug-in's connection; the rest go with it, and the connection is a descriptor), no SHM
+// segment of this process, no file descriptor and no heap memory is left that was not there
+// before. scripts/test runs it under ThreadSanitizer as well (label stress), with the same 200
+// lives: the skin is decoded once for the instance, so a life only builds views.
 #include "HostedEditor.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +80,7 @@ Census take(HostedEditor& editor) {
 TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
     HostedEditor editor;
     editor.plugin().setMains(true);
-#if defined(__SANITIZE_THREAD__)
-    constexpr int kWarmUp = 20, kCycles = 40;
-#else
     constexpr int kWarmUp = 20, kCycles = 200;
-#endif
     // What the first lives allocate once (caches of the raster, the fonts and the skin, the
     // allocator's own; some 12 KB measured, all of it by the second size change) is not a leak:
     // the census is taken after twenty lives, two of them with size changes.
