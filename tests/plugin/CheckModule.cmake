@@ -1,7 +1,9 @@
 # Checks what the built plug-in module shows the outside: it exports exactly VSTPluginMain and
 # main, a DLL imports only system DLLs, and a shared object needs only libraries every Linux
-# desktop has (the C and C++ runtimes, XCB, xkbcommon, FreeType, fontconfig, libpng, zlib).
-#   cmake -DMODULE=... -DOBJDUMP=... -DNM=... -DWINDOWS=ON|OFF -P CheckModule.cmake
+# desktop has (the C and C++ runtimes, XCB and its extensions, FreeType). A sanitizer build names
+# its runtimes in SANITIZER_RUNTIMES (asan;ubsan, tsan), which it may need besides.
+#   cmake -DMODULE=... -DOBJDUMP=... -DNM=... -DWINDOWS=ON|OFF [-DSANITIZER_RUNTIMES=...]
+#         -P CheckModule.cmake
 cmake_minimum_required(VERSION 3.25)
 if(WINDOWS)
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
@@ -34,8 +36,11 @@ else()
   list(TRANSFORM needed STRIP)
   # By soname stem: the versions differ between distributions, the libraries do not.
   set(allowed_stems "libc" "libm" "libdl" "libpthread" "librt" "libstdc\\+\\+" "libgcc_s"
-      "ld-linux-x86-64" "ld-linux" "libxcb" "libxcb-[a-z0-9]+" "libxkbcommon" "libxkbcommon-x11"
-      "libfreetype" "libfontconfig" "libpng16" "libpng" "libz")
+      "ld-linux-x86-64" "ld-linux" "libxcb" "libxcb-[a-z0-9]+" "libfreetype")
+  string(REPLACE "," ";" SANITIZER_RUNTIMES "${SANITIZER_RUNTIMES}")
+  foreach(runtime IN LISTS SANITIZER_RUNTIMES)
+    list(APPEND allowed_stems "lib${runtime}")
+  endforeach()
   list(JOIN allowed_stems "|" alternatives)
   foreach(library IN LISTS needed)
     if(NOT library MATCHES "^(${alternatives})\\.so(\\.[0-9]+)*$")
