@@ -22,12 +22,14 @@ uint32_t clock = 10000;
 uint32_t doubleClick = 500;
 std::vector<ScheduledState> scheduled;
 
-// The host display's clock when there is one; the real one while an editor is shown on an X
-// server; else our own.
+// The real clock while an editor is shown on an X server (a host that offers a headless display
+// may still show the editor in an X window, and its display's clock then stands still); else the
+// host display's clock when there is one; else our own.
 uint32_t now() {
+    if (x11::active()) return x11::tickCount();
     if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
         return display->tickCount();
-    return x11::active() ? x11::tickCount() : clock;
+    return clock;
 }
 
 void applyDue() {
@@ -52,10 +54,10 @@ RawMouseState readRawMouseState() {
 uint32_t tickCount() { return now(); }
 
 void sleepMs(uint32_t milliseconds) {
-    if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
-        display->sleep(milliseconds);
-    else if (x11::active())
+    if (x11::active())
         x11::sleep(milliseconds);
+    else if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
+        display->sleep(milliseconds);
     else
         clock += milliseconds;
     applyDue();
