@@ -1,5 +1,7 @@
 #include "platform/x11/X11ImageSender.h"
 
+#include "platform/x11/X11Connect.h"
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -10,6 +12,8 @@
 
 namespace platform::x11 {
 namespace {
+
+constexpr int kAttachTimeoutMs = 100; // the longest a picture waits for the server to take a segment
 
 // Shared memory only works with a server on this machine: one reached through a local socket.
 // (A remote server would look the segment's number up in its own machine's table.)
@@ -63,13 +67,19 @@ bool ImageSender::attach(Segment& segment, size_t bytes) {
     if (memory != reinterpret_cast<void*>(-1)) {
         segment.memory = static_cast<uint8_t*>(memory);
         segment.id = xcb_generate_id(connection);
-        // The server reads it only. Waiting for the answer: once it has attached the segment, the
-        // segment is marked for removal, and goes when the last of us lets go of it (also when
-        // this process dies).
-        xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_shm_attach_checked(connection, segment.id, uint32_t(segment.shmid), 1));
-        attached = !error && !xcb_connection_has_error(connection);
-        std::free(error);
+        // The server reads it only. Waiting (not for long) for its answer: once it has attached
+        // the segment, the segment is marked for removal, and goes when the last of us lets go
+        // of it (also when this process dies). A server that does not answer in time keeps the
+        // segment, if it took it at all, until our connection ends; we do not use it.
+        const auto cookie =
+            xcb_shm_attach_checked(connection, segment.id, uint32_t(segment.shmid), 1);
+        if (roundTripBounded(connection, kAttachTimeoutMs)) {
+            xcb_generic_error_t* error = xcb_request_check(connection, cookie); // answered already
+            attached = !error && !xcb_connection_has_error(connection);
+            std::free(error);
+        } else {
+            xcb_discard_reply(connection, cookie.sequence);
+        }
     }
     shmctl(segment.shmid, IPC_RMID, nullptr);
     segment.shmid = -1;

@@ -2,14 +2,8 @@
 
 #include "platform/x11/X11Connect.h"
 
-#include <xcb/xcbext.h>
-
-#include <poll.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -104,29 +98,10 @@ Session::~Session() {
         xcb_flush(connection);
         // A segment lives on while the server holds it: once the server has answered a request
         // sent after the detaching, no segment of ours is left on this machine.
-        if (segments) settle(kSettleMs);
+        if (segments) roundTripBounded(connection, kSettleMs);
     }
     sender.reset();
     if (connection) xcb_disconnect(connection);
-}
-
-void Session::settle(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const unsigned int request = xcb_get_input_focus(connection).sequence;
-    xcb_flush(connection);
-    for (;;) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        const int done = xcb_poll_for_reply(connection, request, &reply, &error);
-        std::free(reply);
-        std::free(error);
-        if (done || !check()) return;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        pollfd p{xcb_get_file_descriptor(connection), POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) < 0 && errno != EINTR) return;
-    }
 }
 
 bool Session::check() {

@@ -72,7 +72,6 @@ public:
 private:
     Session() = default;
     bool check(); // false once the connection failed: nothing more is sent
-    void settle(int timeoutMs);
     void makeChild(int32_t x, int32_t y, int32_t width, int32_t height);
     void sendChanges(const uint32_t* next, int32_t stride, bool toSource);
     void sendAreas();
