@@ -7,7 +7,9 @@
 //
 // The editor paces its steps (a step sooner than 50 ms after the last one is skipped), so every
 // iteration first waits, untimed, until 110 ms have passed: on the real clock for the X11 window,
-// on the display's virtual clock for both.
+// on the display's virtual clock for both. Both also sleep those 110 ms on the real clock, as a
+// host's GUI thread does between idles: an idle that follows a sleep finds its caches cold, one
+// that follows at once finds them warm, and the ratio would measure that instead of the display.
 #include "EditorWindow.h"
 #include "Plugin.h"
 #include "VstHost.h"
@@ -93,10 +95,7 @@ public:
             plugin_->processReplacing(in, outs, std::min(512, kStepSamples - at));
         }
         clock_->waitUntil(clock_->elapsed() + kStepMs);
-        if (real_) {
-            const auto due = lastStep_ + std::chrono::milliseconds(kStepMs);
-            std::this_thread::sleep_until(due);
-        }
+        std::this_thread::sleep_until(lastStep_ + std::chrono::milliseconds(kStepMs));
         ++steps_;
     }
 

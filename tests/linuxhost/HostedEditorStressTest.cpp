@@ -106,7 +106,7 @@ TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
     // server answers: the census waits (a little) for such stragglers.
     const auto settled = [&](const Census& c) {
         return c.descriptors == before.descriptors && c.rootChildren == before.rootChildren &&
-               c.heap - before.heap < 8192;
+               c.segments == before.segments && c.heap - before.heap < 8192;
     };
     Census after = take(editor);
     for (int i = 0; i < 100 && !settled(after); ++i) {

@@ -428,4 +428,34 @@ TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowFileDescriptorOrSegmentBehi
     EXPECT_EQ(sharedMemorySegments(), segments);
 }
 
+// Pictures go to a local server through two shared memory segments of the editor's size, made
+// again when it grows; with RV47T_X11_NO_SHM=1 (as with a remote server) through the requests
+// alone. Either way the segments are gone once the editor has closed.
+TEST_F(X11Editor, PicturesGoThroughSharedSegmentsUnlessTurnedOffAndNoneOutlivesTheEditor) {
+    struct Case {
+        const char* noShm;
+        int segmentsWhileOpen;
+    };
+    const Case cases[] = {{nullptr, 2}, {"1", 0}, {"0", 2}};
+    const std::string saved = std::getenv("RV47T_X11_NO_SHM") ? std::getenv("RV47T_X11_NO_SHM") : "";
+    const bool wasSet = std::getenv("RV47T_X11_NO_SHM") != nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noShm ? c.noShm : "(unset)");
+        if (c.noShm) setenv("RV47T_X11_NO_SHM", c.noShm, 1);
+        else unsetenv("RV47T_X11_NO_SHM");
+        const int before = sharedMemorySegments();
+        openShown();
+        EXPECT_EQ(sharedMemorySegments() - before, c.segmentsWhileOpen);
+        plugin.setParameter(3, 1.0f); // the large editor: the segments follow its size
+        EXPECT_TRUE(idleUntil([&] { return server.size(child()) == std::make_pair(340, 400); }));
+        EXPECT_EQ(sharedMemorySegments() - before, c.segmentsWhileOpen);
+        plugin.setParameter(3, 0.0f);
+        plugin.idle();
+        plugin.close();
+        EXPECT_EQ(sharedMemorySegments(), before);
+    }
+    if (wasSet) setenv("RV47T_X11_NO_SHM", saved.c_str(), 1);
+    else unsetenv("RV47T_X11_NO_SHM");
+}
+
 } // namespace

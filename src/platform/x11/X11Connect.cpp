@@ -1,5 +1,7 @@
 #include "platform/x11/X11Connect.h"
 
+#include <xcb/xcbext.h>
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -120,6 +122,26 @@ xcb_connection_t* connectBounded(int timeoutMs) {
         return nullptr;
     }
     return c;
+}
+
+bool roundTripBounded(xcb_connection_t* connection, int timeoutMs) {
+    if (xcb_connection_has_error(connection)) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const unsigned int request = xcb_get_input_focus(connection).sequence;
+    if (xcb_flush(connection) <= 0) return false;
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        const int done = xcb_poll_for_reply(connection, request, &reply, &error);
+        std::free(reply);
+        std::free(error);
+        if (done) return true;
+        if (xcb_connection_has_error(connection)) return false;
+        const int left = remainingMs(deadline);
+        if (left <= 0) return false;
+        pollfd p{xcb_get_file_descriptor(connection), POLLIN, 0};
+        if (poll(&p, 1, left) < 0 && errno != EINTR) return false;
+    }
 }
 
 } // namespace platform::x11

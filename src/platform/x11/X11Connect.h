@@ -10,4 +10,8 @@ namespace platform::x11 {
 // asked first on a socket of our own, with the time bounded; only then does XCB connect.
 xcb_connection_t* connectBounded(int timeoutMs);
 
+// Whether the server has handled every request sent before, learnt from a round trip that waits
+// at most `timeoutMs` (false when it did not answer in time or the connection failed).
+bool roundTripBounded(xcb_connection_t* connection, int timeoutMs);
+
 } // namespace platform::x11

@@ -77,7 +77,7 @@ void overlayField(std::vector<uint32_t>& pixels, int32_t width, int32_t height, 
 }
 
 void Entry::redrawField() {
-    if (!detached) session->represent(&overlayField, this);
+    if (!detached) session->represent(field ? &overlayField : nullptr, this);
 }
 
 void Entry::buttonPressed(int32_t x, int32_t y, int button) {
@@ -163,7 +163,7 @@ void clockSleep(uint32_t milliseconds) { sleep(milliseconds); }
 void present(const void* handle, int32_t x, int32_t y, int32_t width, int32_t height,
              const uint32_t* pixels, int32_t stride) {
     if (Entry* e = find(handle))
-        e->session->present(x, y, width, height, pixels, stride, &overlayField, e);
+        e->session->present(x, y, width, height, pixels, stride, e->field ? &overlayField : nullptr, e);
 }
 
 int attach(const void* handle, const RvHeadlessClient* client) {

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t kTile = 32; // changes are found and sent in tiles of this size
 constexpr uint32_t kMaxWindowId = 0x1FFFFFFF; // X resource ids have 29 bits
+constexpr int kSettleMs = 100; // the longest a close waits for the server to let go of segments
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 template <class Reply> ReplyPtr<Reply> owned(Reply* reply) { return {reply, &std::free}; }
@@ -64,16 +65,16 @@ std::unique_ptr<Session> Session::open(uint32_t id, int timeoutMs) {
     // pixels in this machine's byte order, byte-swapped when in the other.
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const bool littleEndian = std::endian::native == std::endian::little;
-    bool wordPixels = false;
+    bool wordPixels = false, pixelsAsWords = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
         if (f.data->depth == s->screen->root_depth && f.data->bits_per_pixel == 32) {
             wordPixels = true;
-            s->pixelsAsWords =
+            pixelsAsWords =
                 (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
         }
     }
     if (!wordPixels || s->screen->root_depth < 24) return nullptr;
-    s->maxRequestBytes = xcb_get_maximum_request_length(connection) * 4u;
+    s->sender = std::make_unique<ImageSender>(connection, s->screen->root_depth, pixelsAsWords);
     s->loadKeymap();
 
     // The host window's size and end reach us as events of our own connection.
@@ -88,12 +89,18 @@ Session::~Session() {
         if (focusTaken) returnFocus();
         if (child && !childGone) xcb_destroy_window(connection, child);
         if (gc) xcb_free_gc(connection, gc);
+        const bool segments = sender && sender->shared();
+        sender.reset(); // its segments go before the connection
         if (!hostGone) {
             const uint32_t none = 0;
             xcb_change_window_attributes(connection, host, XCB_CW_EVENT_MASK, &none);
         }
         xcb_flush(connection);
+        // A segment lives on while the server holds it: once the server has answered a request
+        // sent after the detaching, no segment of ours is left on this machine.
+        if (segments) roundTripBounded(connection, kSettleMs);
     }
+    sender.reset();
     if (connection) xcb_disconnect(connection);
 }
 
@@ -142,7 +149,7 @@ void Session::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void Session::present(int32_t x, int32_t y, int32_t width, int32_t height,
                       const uint32_t* pixels, int32_t stride, Overlay overlay, void* context) {
-    if (!usable() || width <= 0 || height <= 0 || !pixels) return;
+    if (!usable() || width <= 0 || height <= 0 || !pixels || stride < width) return;
     if (!child) {
         makeChild(x, y, width, height);
     } else if (x != place[0] || y != place[1] || width != place[2] || height != place[3]) {
@@ -152,12 +159,24 @@ void Session::present(int32_t x, int32_t y, int32_t width, int32_t height,
                                  XCB_CONFIG_WINDOW_HEIGHT,
                              geometry);
     }
-    if (width != place[2] || height != place[3]) shown.clear(); // all of it goes out
+    if (width != place[2] || height != place[3]) {
+        shown.clear(); // all of it goes out
+        sender->resize(width, height);
+    }
     place[0] = x;
     place[1] = y;
     place[2] = width;
     place[3] = height;
-    source.resize(size_t(width) * size_t(height));
+    const size_t size = size_t(width) * size_t(height);
+    if (!overlay && !overlaid && shown.size() == size && source.size() == size) {
+        // Nothing drawn over: what the server shows is the last picture, and only the parts
+        // that differ from it are taken and sent.
+        sendChanges(pixels, stride, true);
+        xcb_flush(connection);
+        check();
+        return;
+    }
+    source.resize(size);
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(source.data() + size_t(row) * size_t(width),
                     pixels + size_t(row) * size_t(stride), size_t(width) * 4);
@@ -168,76 +187,65 @@ void Session::represent(Overlay overlay, void* context) {
     if (!usable() || !child || source.empty()) return;
     composed = source;
     if (overlay) overlay(composed, place[2], place[3], context);
-    sendChanges();
+    overlaid = overlay != nullptr;
+    if (shown.size() != composed.size()) {
+        shown = composed;
+        areas.assign(1, IRect{0, 0, place[2], place[3]});
+        sendAreas();
+    } else {
+        sendChanges(composed.data(), place[2], false);
+    }
     xcb_flush(connection);
     check();
 }
 
-void Session::sendChanges() {
+void Session::sendChanges(const uint32_t* next, int32_t stride, bool toSource) {
     const int32_t width = place[2], height = place[3];
-    if (shown.size() != composed.size()) {
-        shown = composed;
-        send(shown.data(), width, {0, 0, width, height});
-        return;
-    }
-    // Tiles that differ, joined into runs along each band of tiles.
+    const int32_t columns = (width + kTile - 1) / kTile;
+    changedTiles.resize(size_t(columns) + 1); // one more, never changed, closes a run at the edge
+    areas.clear();
+    // Tiles that differ, joined into runs along each band of tiles: a row that is the same across
+    // the window is passed over at once.
     for (int32_t top = 0; top < height; top += kTile) {
         const int32_t bottom = std::min(height, top + kTile);
-        int32_t runStart = -1;
-        for (int32_t left = 0;; left += kTile) {
-            const bool atEnd = left >= width; // closes a run that reaches the right edge
-            bool changed = false;
-            if (!atEnd) {
-                const int32_t right = std::min(width, left + kTile);
-                for (int32_t row = top; row < bottom && !changed; ++row) {
-                    const size_t at = size_t(row) * size_t(width) + size_t(left);
-                    changed = std::memcmp(composed.data() + at, shown.data() + at,
-                                          size_t(right - left) * 4) != 0;
+        std::fill(changedTiles.begin(), changedTiles.end(), uint8_t(0));
+        bool any = false;
+        for (int32_t row = top; row < bottom; ++row) {
+            const uint32_t* from = next + size_t(row) * size_t(stride);
+            const uint32_t* was = shown.data() + size_t(row) * size_t(width);
+            if (std::memcmp(from, was, size_t(width) * 4) == 0) continue;
+            for (int32_t c = 0; c < columns; ++c) {
+                if (changedTiles[size_t(c)]) continue;
+                const int32_t left = c * kTile, right = std::min(width, left + kTile);
+                if (std::memcmp(from + left, was + left, size_t(right - left) * 4) != 0) {
+                    changedTiles[size_t(c)] = 1;
+                    any = true;
                 }
             }
-            if (changed && runStart < 0) runStart = left;
-            if (!changed && runStart >= 0) {
-                const IRect area{runStart, top, std::min(width, left), bottom};
+        }
+        if (!any) continue;
+        int32_t runStart = -1;
+        for (int32_t c = 0; c <= columns; ++c) {
+            if (changedTiles[size_t(c)] && runStart < 0) runStart = c * kTile;
+            if (!changedTiles[size_t(c)] && runStart >= 0) {
+                const IRect area{runStart, top, std::min(width, c * kTile), bottom};
                 for (int32_t row = top; row < bottom; ++row) {
+                    const uint32_t* from = next + size_t(row) * size_t(stride) + size_t(runStart);
                     const size_t at = size_t(row) * size_t(width) + size_t(runStart);
-                    std::memcpy(shown.data() + at, composed.data() + at, size_t(area.width()) * 4);
+                    std::memcpy(shown.data() + at, from, size_t(area.width()) * 4);
+                    if (toSource) std::memcpy(source.data() + at, from, size_t(area.width()) * 4);
                 }
-                send(shown.data(), width, area);
+                areas.push_back(area);
                 runStart = -1;
             }
-            if (atEnd) break;
         }
     }
+    sendAreas();
 }
 
-void Session::send(const uint32_t* pixels, int32_t stride, const IRect& area) {
-    if (area.width() <= 0 || area.height() <= 0) return;
-    const size_t rowBytes = size_t(area.width()) * 4;
-    // A request holds its header and as many whole rows as the server's limit allows.
-    const size_t limit = maxRequestBytes > 64 ? maxRequestBytes - 64 : 0;
-    const int32_t rowsPerRequest = int32_t(std::max<size_t>(1, limit / rowBytes));
-    for (int32_t top = area.top; top < area.bottom; top += rowsPerRequest) {
-        const int32_t count = std::min(rowsPerRequest, area.bottom - top);
-        rows.resize(rowBytes * size_t(count));
-        for (int32_t row = 0; row < count; ++row) {
-            const uint32_t* from = pixels + size_t(top + row) * size_t(stride) + size_t(area.left);
-            uint8_t* to = rows.data() + size_t(row) * rowBytes;
-            if (pixelsAsWords) {
-                std::memcpy(to, from, rowBytes);
-            } else { // 32-bit pixels in the other byte order
-                for (int32_t i = 0; i < area.width(); ++i) {
-                    const uint32_t p = from[i];
-                    to[4 * i] = 0;
-                    to[4 * i + 1] = uint8_t(p >> 16);
-                    to[4 * i + 2] = uint8_t(p >> 8);
-                    to[4 * i + 3] = uint8_t(p);
-                }
-            }
-        }
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, child, gc, uint16_t(area.width()),
-                      uint16_t(count), int16_t(area.left), int16_t(top), 0, screen->root_depth,
-                      uint32_t(rows.size()), rows.data());
-    }
+void Session::sendAreas() {
+    if (!areas.empty()) sender->send(child, gc, shown.data(), place[2], areas);
+    areas.clear();
 }
 
 void Session::drain() {
@@ -258,13 +266,8 @@ void Session::readEvents(SessionEvents& events, bool deliver) {
 void Session::sendExposed() {
     // Exposed parts come back from what the server was last sent.
     if (usable() && child && !exposed.empty() && shown.size() == size_t(place[2]) * size_t(place[3])) {
-        for (IRect r : exposed) {
-            r.left = std::max(0, r.left);
-            r.top = std::max(0, r.top);
-            r.right = std::min(place[2], r.right);
-            r.bottom = std::min(place[3], r.bottom);
-            send(shown.data(), place[2], r);
-        }
+        areas = exposed; // the sender keeps them within the window
+        sendAreas();
         xcb_flush(connection);
         check();
     }
@@ -347,6 +350,14 @@ void Session::readPosition(int32_t& x, int32_t& y) {
 }
 
 void Session::handle(xcb_generic_event_t* event) {
+    switch (sender->take(event)) {
+    case ImageSender::Taken::Ours: return;
+    case ImageSender::Taken::Failed: // what the server did not draw goes again
+        if (child && shown.size() == size_t(place[2]) * size_t(place[3]))
+            exposed.push_back({0, 0, place[2], place[3]});
+        return;
+    case ImageSender::Taken::NotOurs: break;
+    }
     switch (event->response_type & 0x7F) {
     case 0: break; // an error of a request we do not wait on (a window already gone): nothing to do
     case XCB_EXPOSE: {

@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "platform/x11/X11ImageSender.h"
 
 #include <xcb/xcb.h>
 
@@ -44,7 +45,7 @@ public:
 
     // The picture of the window at (x, y) in the host window: the child window follows its place
     // and size, and only the parts that differ from what the server shows are sent. `overlay`
-    // draws over a copy before it is compared (the text field).
+    // draws over a copy before it is compared (the text field); null when nothing is drawn over.
     using Overlay = void (*)(std::vector<uint32_t>& pixels, int32_t width, int32_t height,
                              void* context);
     void present(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
@@ -72,8 +73,8 @@ private:
     Session() = default;
     bool check(); // false once the connection failed: nothing more is sent
     void makeChild(int32_t x, int32_t y, int32_t width, int32_t height);
-    void send(const uint32_t* pixels, int32_t stride, const IRect& area);
-    void sendChanges();
+    void sendChanges(const uint32_t* next, int32_t stride, bool toSource);
+    void sendAreas();
     void drain();
     void handle(xcb_generic_event_t* event);
     void deliverQueued(SessionEvents& events);
@@ -88,14 +89,15 @@ private:
     uint8_t minKeycode = 0;
     uint32_t host = 0, child = 0, gc = 0;
     bool broken = false, hostGone = false, childGone = false;
-    bool pixelsAsWords = false; // 32 bits per pixel in our byte order: rows go out as they are
-    uint32_t maxRequestBytes = 0;
+    std::unique_ptr<ImageSender> sender;
     int32_t hostWidth = 0, hostHeight = 0;
     int32_t place[4] = {0, 0, 0, 0}; // child x, y, width, height
     std::vector<uint32_t> source;    // the window's last picture
     std::vector<uint32_t> shown;     // what the server shows: the picture with its overlay
+    bool overlaid = false;           // shown differs from source where the overlay drew
     std::vector<uint32_t> composed;  // scratch
-    std::vector<uint8_t> rows;       // scratch for requests
+    std::vector<uint8_t> changedTiles; // scratch: the changed tiles of a band
+    std::vector<IRect> areas;        // scratch: the areas to send
     std::vector<IRect> exposed;
     RawMouseState buttons;
     int32_t pointerAt[2] = {0, 0};
