@@ -1,8 +1,8 @@
 // rv_embed_fonts OUTPUT.cpp NAME=FILE...: writes the table of font files compiled into builds
 // that draw text in software. NAME is the key the text code looks a face up by.
+#include "EmbedBytes.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,12 +49,10 @@ int main(int argc, char** argv) {
             }
         }
         font.path = arg.substr(eq + 1);
-        std::ifstream in(font.path, std::ios::binary);
-        if (!in) {
+        if (!embed::readFile(font.path, font.bytes)) {
             std::fprintf(stderr, "rv_embed_fonts: cannot read %s\n", font.path.c_str());
             return 1;
         }
-        font.bytes.assign(std::istreambuf_iterator<char>(in), {});
         if (font.bytes.empty()) {
             std::fprintf(stderr, "rv_embed_fonts: %s is empty\n", font.path.c_str());
             return 1;
@@ -67,16 +65,7 @@ int main(int argc, char** argv) {
                       "namespace platform::headless {\nnamespace {\n";
     for (std::size_t n = 0; n < fonts.size(); ++n) {
         out += "// " + fonts[n].path + "\n";
-        out += "alignas(16) const unsigned char font" + std::to_string(n) + "[] = {";
-        char buf[8];
-        const std::vector<unsigned char>& bytes = fonts[n].bytes;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (i % 24 == 0)
-                out += "\n";
-            std::snprintf(buf, sizeof buf, "%u,", unsigned(bytes[i]));
-            out += buf;
-        }
-        out += "\n};\n";
+        embed::appendByteArray(out, "font" + std::to_string(n), fonts[n].bytes);
     }
     out += "} // namespace\n\nconst EmbeddedFont kEmbeddedFonts[] = {\n";
     for (std::size_t n = 0; n < fonts.size(); ++n)
@@ -87,11 +76,5 @@ int main(int argc, char** argv) {
     out += "};\nconst std::size_t kEmbeddedFontCount = " + std::to_string(fonts.size()) +
            ";\n\n} // namespace platform::headless\n";
 
-    std::ofstream file(argv[1], std::ios::binary);
-    file << out;
-    if (!file) {
-        std::fprintf(stderr, "rv_embed_fonts: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return embed::writeFile("rv_embed_fonts", argv[1], out) ? 0 : 1;
 }

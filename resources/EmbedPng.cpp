@@ -1,9 +1,9 @@
 // rv_embed_png OUTPUT.cpp FILE...: writes the table of embedded PNG resources. Each file's id is
 // the number its name begins with (101-background-small.png is 101).
+#include "EmbedBytes.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rv_embed_png: %s: name does not begin with an id and '-'\n", argv[i]);
             return 1;
         }
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in) {
+        Resource resource{id, {}};
+        if (!embed::readFile(argv[i], resource.bytes)) {
             std::fprintf(stderr, "rv_embed_png: cannot read %s\n", argv[i]);
             return 1;
         }
-        resources.push_back({id, {std::istreambuf_iterator<char>(in), {}}});
+        resources.push_back(std::move(resource));
     }
     std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) { return a.id < b.id; });
     for (std::size_t i = 1; i < resources.size(); ++i) {
@@ -58,15 +58,7 @@ int main(int argc, char** argv) {
                       "#include \"platform/headless/EmbeddedResources.h\"\n\n"
                       "namespace platform::headless {\nnamespace {\n";
     for (const Resource& r : resources) {
-        out += "alignas(16) const unsigned char png" + std::to_string(r.id) + "[] = {";
-        char buf[8];
-        for (std::size_t i = 0; i < r.bytes.size(); ++i) {
-            if (i % 24 == 0)
-                out += "\n";
-            std::snprintf(buf, sizeof buf, "%u,", unsigned(r.bytes[i]));
-            out += buf;
-        }
-        out += "\n};\n";
+        embed::appendByteArray(out, "png" + std::to_string(r.id), r.bytes);
     }
     out += "} // namespace\n\nconst EmbeddedResource kEmbeddedPngs[] = {\n";
     for (const Resource& r : resources)
@@ -77,11 +69,5 @@ int main(int argc, char** argv) {
     out += "};\nconst std::size_t kEmbeddedPngCount = " + std::to_string(resources.size()) +
            ";\n\n} // namespace platform::headless\n";
 
-    std::ofstream file(argv[1], std::ios::binary);
-    file << out;
-    if (!file) {
-        std::fprintf(stderr, "rv_embed_png: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return embed::writeFile("rv_embed_png", argv[1], out) ? 0 : 1;
 }
