@@ -54,11 +54,7 @@ long allocationsWhileProcessing(Instance& plugin, VstInt32 frames) {
     Sample* io[2] = {left.data(), right.data()};
     counting = true;
     allocations = 0;
-    if constexpr (std::is_same_v<Sample, float>) {
-        plugin.record->processReplacing(plugin.record, io, io, frames);
-    } else {
-        plugin.record->processDoubleReplacing(plugin.record, io, io, frames);
-    }
+    plugin.process(io, io, frames);
     counting = false;
     return allocations;
 }

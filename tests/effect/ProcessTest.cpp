@@ -57,15 +57,6 @@ bool sameBits(const std::vector<Sample>& a, const std::vector<Sample>& b) {
 }
 
 template <typename Sample>
-void process(Instance& plugin, Sample** in, Sample** out, VstInt32 frames) {
-    if constexpr (std::is_same_v<Sample, float>) {
-        plugin.record->processReplacing(plugin.record, in, out, frames);
-    } else {
-        plugin.record->processDoubleReplacing(plugin.record, in, out, frames);
-    }
-}
-
-template <typename Sample>
 void expectPassThrough() {
     constexpr std::size_t kFrames = 512;
     for (float mode : {0.0f, 0.5f, 1.0f}) {
@@ -86,12 +77,12 @@ void expectPassThrough() {
                 std::vector<Sample> inL = left, inR = right;
                 Sample* in[2] = {inL.data(), inR.data()};
                 Sample* out[2] = {outL.data(), outR.data()};
-                process(plugin, in, out, kFrames);
+                plugin.process(in, out, kFrames);
                 EXPECT_TRUE(sameBits(outL, left));
                 EXPECT_TRUE(sameBits(outR, right));
                 EXPECT_TRUE(sameBits(inL, left)) << "inputs are only read";
                 // The same buffers as input and output.
-                process(plugin, in, in, kFrames);
+                plugin.process(in, in, kFrames);
                 EXPECT_TRUE(sameBits(inL, left));
                 EXPECT_TRUE(sameBits(inR, right));
             }

@@ -37,11 +37,7 @@ long blocksDifferingFromReference(double rate, std::size_t blockSize,
                   tone.begin() + std::ptrdiff_t(start + count), left.begin());
         Sample* in[2] = {left.data(), right.data()};
         Sample* out[2] = {outLeft.data(), outRight.data()};
-        if constexpr (std::is_same_v<Sample, float>) {
-            plugin.record->processReplacing(plugin.record, in, out, VstInt32(count));
-        } else {
-            plugin.record->processDoubleReplacing(plugin.record, in, out, VstInt32(count));
-        }
+        plugin.process(in, out, VstInt32(count));
         if (meter->measuring().level() != expected[start + count - 1]) {
             ++differing;
         }

@@ -54,15 +54,6 @@ std::vector<Sample> signal(unsigned seed) {
     return v;
 }
 
-template <typename Sample>
-void process(Instance& plugin, Sample** in, Sample** out, VstInt32 frames) {
-    if constexpr (std::is_same_v<Sample, float>) {
-        plugin.record->processReplacing(plugin.record, in, out, frames);
-    } else {
-        plugin.record->processDoubleReplacing(plugin.record, in, out, frames);
-    }
-}
-
 // Runs blocks of the sizes in `sizes` (in turn, `rounds` times over) through `plugin`, whose
 // editor is open, and frame by frame through two filters and two peaks of its own; after every
 // block, outputs, filter outputs and peaks must be the same bits. The peaks are taken after each
@@ -98,7 +89,7 @@ void expectSameAsFrameByFrame(Instance& plugin, float mode, bool mono,
             Sample* in[2] = {const_cast<Sample*>(inL.data() + position),
                              const_cast<Sample*>(inR.data() + position)};
             Sample* out[2] = {outL.data(), outR.data()};
-            process(plugin, in, out, frames);
+            plugin.process(in, out, frames);
             for (VstInt32 n = 0; n < frames; ++n) {
                 const effect::LevelPair levels = effect::levelsFor(
                     channelMode, mono, static_cast<double>(inL[position + n]),

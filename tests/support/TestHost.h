@@ -103,6 +103,13 @@ public:
                        void* ptr = nullptr, float opt = 0.0f) {
         return record->dispatcher(record, opcode, index, value, ptr, opt);
     }
+    // A block through the record's single- or double-precision process function.
+    void process(float** in, float** out, VstInt32 frames) {
+        record->processReplacing(record, in, out, frames);
+    }
+    void process(double** in, double** out, VstInt32 frames) {
+        record->processDoubleReplacing(record, in, out, frames);
+    }
     OrvaneVUMeter& effect() { return *static_cast<OrvaneVUMeter*>(record->object); }
     OrvaneVUMeterGUI& gui() { return *static_cast<OrvaneVUMeterGUI*>(effect().getEditor()); }
     // A parent handle that is no window of this build: the editor is drawn off screen.
