@@ -14,7 +14,7 @@
 
 #ifndef _WIN32
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 #endif
 
 using namespace toolkit;

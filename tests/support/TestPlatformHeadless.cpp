@@ -2,7 +2,7 @@
 
 #include "platform/Window.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #include "platform/x11/X11EditFieldPainter.h"
 
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 
 #include <algorithm>
 #include <string>
@@ -9,8 +9,8 @@
 namespace platform::x11 {
 namespace {
 
-using headless_detail::fillPixels;
-using headless_detail::toPixel;
+using software::fillPixels;
+using software::toPixel;
 
 constexpr ColorRef kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr ColorRef kHighlight = 0xD77800; // the selection: red 0, green 120, blue 215
@@ -53,7 +53,7 @@ void paintEditField(Window field, std::vector<uint32_t>& pixels, int32_t width, 
         const int b = std::clamp(std::max(info.selectionStart, info.selectionEnd), 0, length);
         const int caret = std::clamp(info.selectionEnd, 0, length);
         auto widthTo = [&](int count) {
-            return headless_detail::textWidth(*font, text.substr(0, size_t(count)).c_str());
+            return software::textWidth(*font, text.substr(0, size_t(count)).c_str());
         };
         const int textWidth = widthTo(length);
         int x = box.left;
@@ -67,13 +67,13 @@ void paintEditField(Window field, std::vector<uint32_t>& pixels, int32_t width, 
         }
         const IRect line{x, box.top, x + textWidth + 1, box.bottom};
         surface.textColor = kBlack;
-        headless_detail::renderText(surface, *font, text.c_str(), line, TextAlign::Left);
+        software::renderText(surface, *font, text.c_str(), line, TextAlign::Left);
         if (a != b) { // selected characters: white on the highlight
             const IRect selection{x + widthTo(a), box.top + 1, x + widthTo(b), box.bottom - 1};
             surface.clip = intersect(box, selection);
             fillPixels(surface, selection, toPixel(kHighlight));
             surface.textColor = kWhite;
-            headless_detail::renderText(surface, *font, text.c_str(), line, TextAlign::Left);
+            software::renderText(surface, *font, text.c_str(), line, TextAlign::Left);
         } else {
             const int caretX = std::clamp(x + widthTo(caret), box.left, box.right - 1);
             fillPixels(surface, {caretX, box.top + 2, caretX + 1, box.bottom - 2}, toPixel(kBlack));

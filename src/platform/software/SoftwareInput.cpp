@@ -1,7 +1,7 @@
 // The scripted mouse and the virtual clock.
 #include "platform/Input.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 #include "platform/x11/X11Backend.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ std::vector<ScheduledState> scheduled;
 // host display's clock when there is one; else our own.
 uint32_t now() {
     if (x11::active()) return x11::tickCount();
-    if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
+    if (const RvHeadlessDisplay* display = software::hostDisplay())
         return display->tickCount();
     return clock;
 }
@@ -56,7 +56,7 @@ uint32_t tickCount() { return now(); }
 void sleepMs(uint32_t milliseconds) {
     if (x11::active())
         x11::sleep(milliseconds);
-    else if (const RvHeadlessDisplay* display = headless_detail::hostDisplay())
+    else if (const RvHeadlessDisplay* display = software::hostDisplay())
         display->sleep(milliseconds);
     else
         clock += milliseconds;
@@ -86,7 +86,7 @@ void press(Window w, int x, int y, Button button) {
     const IRect r = windowScreenRect(w);
     cursorX = r.left + x;
     cursorY = r.top + y;
-    if (headless_detail::editFieldTakesPress(cursorX, cursorY)) return;
+    if (software::editFieldTakesPress(cursorX, cursorY)) return;
     if (!isLiveWindow(w)) return; // the field's owner may have closed the window
     switch (button) {
     case Button::Primary: current.primary = true; break;

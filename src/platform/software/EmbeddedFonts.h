@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace platform::headless {
+namespace platform::software {
 
 struct EmbeddedFont {
     const char* name; // "sans", "sans-bold", "hand"
@@ -16,4 +16,4 @@ struct EmbeddedFont {
 extern const EmbeddedFont kEmbeddedFonts[];
 extern const std::size_t kEmbeddedFontCount;
 
-} // namespace platform::headless
+} // namespace platform::software

@@ -2,7 +2,7 @@
 // stand-ins for its windows, the pump and presenting pixels.
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 #include "platform/x11/X11Backend.h"
 
 #include <dlfcn.h>
@@ -36,12 +36,12 @@ DisplayChoice& choice() {
 
 void pumpStandIn(void* context) {
     auto* standIn = static_cast<WindowObject*>(context);
-    if (headless_detail::windowIsLive(standIn)) headless::processPaint(standIn);
+    if (software::windowIsLive(standIn)) headless::processPaint(standIn);
 }
 
 } // namespace
 
-namespace headless_detail {
+namespace software {
 
 const RvHeadlessDisplay* hostDisplay() {
     if (choice().injected) return choice().display;
@@ -55,7 +55,7 @@ WindowObject* standInFor(const void* handle) {
     const RvHeadlessDisplay* display = hostDisplay();
     if (!display || display->isWindow(handle) != 1) display = x11::display();
     if (!display || display->isWindow(handle) != 1) return nullptr;
-    for (WindowObject* w : headless_detail::allWindows())
+    for (WindowObject* w : software::allWindows())
         if (w->hostHandle == handle && w->display == display && !w->dying) return w;
     int32_t width = 0, height = 0;
     if (!display->windowSize(handle, &width, &height)) return nullptr;
@@ -113,7 +113,7 @@ void presentIfHosted(WindowObject* w) {
                      w->width);
 }
 
-} // namespace headless_detail
+} // namespace software
 
 namespace headless {
 

@@ -5,8 +5,8 @@
 // face, "Arial" and "Symbol" of the font table among them, gets Liberation Sans, the face with
 // Arial's metrics, from its bold file for weights from 600. Styles the files lack are drawn
 // synthetically.
-#include "platform/headless/EmbeddedFonts.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/EmbeddedFonts.h"
+#include "platform/software/SoftwareObjects.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -57,8 +57,8 @@ FontFace* loadFace(FaceCache& c, FaceIndex index) {
     if (c.loaded[index]) return &result;
     c.loaded[index] = true;
     if (!c.library) return &result;
-    for (std::size_t i = 0; i < headless::kEmbeddedFontCount; ++i) {
-        const headless::EmbeddedFont& font = headless::kEmbeddedFonts[i];
+    for (std::size_t i = 0; i < software::kEmbeddedFontCount; ++i) {
+        const software::EmbeddedFont& font = software::kEmbeddedFonts[i];
         if (std::strcmp(font.name, kFaceNames[index]) != 0) continue;
         FT_Face face = nullptr;
         if (FT_New_Memory_Face(c.library, font.data, FT_Long(font.size), 0, &face) == 0) {
@@ -95,7 +95,7 @@ inline uint32_t blendChannel(uint32_t text, uint32_t dst, uint32_t coverage) {
 
 } // namespace
 
-namespace headless_detail {
+namespace software {
 
 FontFace* findFace(const char* family, int weight, bool /*italic*/, bool /*decorative*/,
                    bool fixedPitch) {
@@ -199,14 +199,14 @@ int textWidth(const FontObject& font, const char* text) {
     return width;
 }
 
-} // namespace headless_detail
+} // namespace software
 
 Object createFont(const FontDescription& d) {
     auto* font = new FontObject;
     font->faceName = d.face ? d.face : "";
     font->request = d;
     font->request.face = font->faceName.c_str();
-    font->face = headless_detail::findFace(d.face, d.weight, d.italic, d.decorative, d.fixedPitch);
+    font->face = software::findFace(d.face, d.weight, d.italic, d.decorative, d.fixedPitch);
     font->pixelHeight = d.pixelHeight > 0 ? d.pixelHeight : (d.pixelHeight < 0 ? -d.pixelHeight : 12);
     font->underline = d.underline;
     if (font->face) {

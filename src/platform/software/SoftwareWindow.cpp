@@ -2,7 +2,7 @@
 #include "platform/Window.h"
 #include "platform/Module.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 #include "platform/x11/X11Backend.h"
 
 #include <algorithm>
@@ -63,20 +63,20 @@ void destroyTree(WindowObject* w) {
     if (parent) std::erase(parent->children, w);
     std::erase(registry(), w);
     delete w;
-    if (parent && parent->hostHandle && !parent->dying) headless_detail::childOfStandInGone(parent);
+    if (parent && parent->hostHandle && !parent->dying) software::childOfStandInGone(parent);
 }
 
 } // namespace
 
-namespace headless_detail {
+namespace software {
 bool windowIsLive(const WindowObject* window) {
     return window && std::find(registry().begin(), registry().end(), window) != registry().end();
 }
 
 const std::vector<WindowObject*>& allWindows() { return registry(); }
-} // namespace headless_detail
+} // namespace software
 
-using headless_detail::windowIsLive;
+using software::windowIsLive;
 
 void acquireFrameWindowClass() {
     std::lock_guard<std::mutex> guard(classLock);
@@ -100,13 +100,13 @@ bool mouseButtonsSwapped() { return swappedFlag; }
 Window createFrameWindow(Window parent, int width, int height, WindowEvents* events) {
     if (classUseCount == 0) return nullptr;
     // Our own live window, or a window the host's display vouches for; no other handle is used.
-    if (!windowIsLive(parent)) parent = headless_detail::standInFor(parent);
+    if (!windowIsLive(parent)) parent = software::standInFor(parent);
     if (!parent) return nullptr;
     Window w = headless::createWindow(parent, 0, 0, width, height, className, false);
     if (!w) return nullptr;
     w->events = events;
     // On an X server the window shows at once (the host sees its child), before its first paint.
-    if (parent->display && parent->display == x11::display()) headless_detail::presentIfHosted(w);
+    if (parent->display && parent->display == x11::display()) software::presentIfHosted(w);
     return w;
 }
 
@@ -118,7 +118,7 @@ void destroyFrameWindow(Window window) {
 
 IRect windowScreenRect(Window w) {
     if (!windowIsLive(w)) return {};
-    headless_detail::refreshStandIn(w);
+    software::refreshStandIn(w);
     int x = 0, y = 0;
     screenOrigin(w, x, y);
     return {x, y, x + w->width, y + w->height};
@@ -140,7 +140,7 @@ void setWindowSizeOnTop(Window w, int width, int height) {
     height = std::max(0, height);
     if (w->hostHandle) { // the host's window: the host decides
         if (w->display) w->display->resizeWindow(w->hostHandle, width, height);
-        headless_detail::refreshStandIn(w);
+        software::refreshStandIn(w);
         return;
     }
     if (width == w->width && height == w->height) return;
@@ -225,12 +225,12 @@ Window firstChild(Window w) {
 }
 int windowWidth(Window w) {
     if (!windowIsLive(w)) return 0;
-    headless_detail::refreshStandIn(w);
+    software::refreshStandIn(w);
     return w->width;
 }
 int windowHeight(Window w) {
     if (!windowIsLive(w)) return 0;
-    headless_detail::refreshStandIn(w);
+    software::refreshStandIn(w);
     return w->height;
 }
 int liveWindowCount() { return int(registry().size()); }
@@ -287,7 +287,7 @@ bool dispatchPendingPaint() {
 
 void processWindowEvents(Window window) {
     if (!windowIsLive(window)) return;
-    WindowObject* standIn = headless_detail::standInOf(window);
+    WindowObject* standIn = software::standInOf(window);
     if (standIn && standIn->display == x11::display()) x11::processEvents(standIn->hostHandle);
 }
 
@@ -296,7 +296,7 @@ namespace headless {
 ColorRef windowPixel(Window w, int x, int y) {
     if (!windowIsLive(w) || !w->pixels || x < 0 || y < 0 || x >= w->width || y >= w->height)
         return 0xFFFFFFFFu;
-    return headless_detail::toColorRef(w->pixels->row(y)[x]);
+    return software::toColorRef(w->pixels->row(y)[x]);
 }
 
 const uint32_t* windowPixels(Window w) {

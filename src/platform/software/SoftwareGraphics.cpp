@@ -1,7 +1,7 @@
 // Software surfaces with GDI's pixel rules.
 #include "platform/Graphics.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -108,7 +108,7 @@ IRect SurfaceObject::drawable() const {
     return clipSet ? intersect(r, clip) : r;
 }
 
-namespace headless_detail {
+namespace software {
 std::atomic<int> liveObjects{0};
 std::atomic<int> createdObjects[4] = {0, 0, 0, 0};
 
@@ -120,9 +120,9 @@ void fillPixels(SurfaceObject& s, IRect r, uint32_t pixel) {
     r = intersect(r, s.drawable());
     for (int y = r.top; y < r.bottom; ++y) std::fill_n(s.target->row(y) + r.left, r.width(), pixel);
 }
-} // namespace headless_detail
+} // namespace software
 
-using namespace headless_detail;
+using namespace software;
 
 Surface acquireWindowSurface(Window window) {
     if (!windowIsLive(window) || !window->pixels) return nullptr;
@@ -141,7 +141,7 @@ void releaseWindowSurface(Window, Surface surface) {
     // A surface whose window went away was already detached from it.
     if (surface->window) {
         std::erase(surface->window->surfaces, surface);
-        headless_detail::presentIfHosted(surface->window);
+        software::presentIfHosted(surface->window);
     }
     delete surface;
 }
@@ -387,8 +387,8 @@ void drawBitmapKeyed(Surface dst, int x, int y, int w, int h, Object bitmap, int
 namespace headless {
 void setImageLibraryPresent(bool present) { libraryPresent = present; }
 void setBrushCreationRefused(bool refused) { refuseBrushes = refused; }
-int liveGraphicsObjects() { return headless_detail::liveObjects; }
-int graphicsObjectsCreated(ObjectKind kind) { return headless_detail::createdObjects[int(kind)]; }
+int liveGraphicsObjects() { return software::liveObjects; }
+int graphicsObjectsCreated(ObjectKind kind) { return software::createdObjects[int(kind)]; }
 } // namespace headless
 
 } // namespace platform

@@ -1,14 +1,14 @@
 #include "platform/Resources.h"
-#include "platform/headless/EmbeddedResources.h"
+#include "platform/software/EmbeddedResources.h"
 
 #include <algorithm>
 
 namespace platform {
 
 ResourceBytes findPngResource(int id) {
-    using headless::EmbeddedResource;
-    const EmbeddedResource* first = headless::kEmbeddedPngs;
-    const EmbeddedResource* last = first + headless::kEmbeddedPngCount;
+    using software::EmbeddedResource;
+    const EmbeddedResource* first = software::kEmbeddedPngs;
+    const EmbeddedResource* last = first + software::kEmbeddedPngCount;
     const EmbeddedResource* it =
         std::lower_bound(first, last, id, [](const EmbeddedResource& r, int wanted) { return r.id < wanted; });
     if (it == last || it->id != id)

@@ -14,21 +14,21 @@
 
 namespace platform {
 
-namespace headless_detail {
+namespace software {
 // Counted atomically: editors of different instances may draw on different threads.
 extern std::atomic<int> liveObjects;
 extern std::atomic<int> createdObjects[4];
-} // namespace headless_detail
+} // namespace software
 
 struct GraphicsObject {
     explicit GraphicsObject(ObjectKind k, bool isStock = false) : kind(k), stock(isStock) {
         if (!stock) {
-            ++headless_detail::liveObjects;
-            ++headless_detail::createdObjects[int(k)];
+            ++software::liveObjects;
+            ++software::createdObjects[int(k)];
         }
     }
     virtual ~GraphicsObject() {
-        if (!stock) --headless_detail::liveObjects;
+        if (!stock) --software::liveObjects;
     }
     ObjectKind kind;
     bool stock; // shared defaults: never deleted
@@ -134,7 +134,7 @@ struct WindowObject {
     bool dying = false; // being destroyed: its children's destruction must not release it again
 };
 
-namespace headless_detail {
+namespace software {
 uint32_t toPixel(ColorRef color);
 ColorRef toColorRef(uint32_t pixel);
 void fillPixels(SurfaceObject& s, IRect r, uint32_t pixel);
@@ -163,6 +163,6 @@ void presentIfHosted(WindowObject* window);
 bool editFieldTakesPress(int screenX, int screenY);
 // The stand-in at the top of a window's tree, or null when the window lies in none.
 WindowObject* standInOf(WindowObject* window);
-} // namespace headless_detail
+} // namespace software
 
 } // namespace platform

@@ -2,7 +2,7 @@
 // length limit, driven by tests in place of a keyboard.
 #include "platform/EditField.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 #include "platform/x11/X11Backend.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-using headless_detail::windowIsLive;
+using software::windowIsLive;
 
 struct Field {
     Window window = nullptr;
@@ -224,7 +224,7 @@ void setEditFieldCreationRefused(bool refused) { creationRefused = refused; }
 
 } // namespace headless
 
-namespace headless_detail {
+namespace software {
 // A press at a screen point: true when the focused field lies there and takes the press; else
 // the field loses the focus first.
 bool editFieldTakesPress(int screenX, int screenY) {
@@ -235,6 +235,6 @@ bool editFieldTakesPress(int screenX, int screenY) {
     headless::setKeyboardFocus(nullptr);
     return false;
 }
-} // namespace headless_detail
+} // namespace software
 
 } // namespace platform

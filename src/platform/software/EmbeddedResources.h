@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace platform::headless {
+namespace platform::software {
 
 struct EmbeddedResource {
     int id;
@@ -16,4 +16,4 @@ struct EmbeddedResource {
 extern const EmbeddedResource kEmbeddedPngs[];
 extern const std::size_t kEmbeddedPngCount;
 
-} // namespace platform::headless
+} // namespace platform::software
