@@ -13,7 +13,7 @@
 #include <string>
 
 #ifndef _WIN32
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "platform/software/SoftwareObjects.h"
 #endif
 

@@ -5,7 +5,7 @@
 #include "EditorFixture.h"
 
 #include "editor/OrvaneUserLabel.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 
 #include <algorithm>
 #include <cstring>

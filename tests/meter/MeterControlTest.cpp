@@ -6,7 +6,7 @@
 
 #include "meter/OrvanePeakLed.h"
 #include "meter/OrvaneVU.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "toolkit/COffscreenContext.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,6 @@ class MeterControls : public testsupport::NoLeaks {
 protected:
     void SetUp() override {
         NoLeaks::SetUp();
-        headless::setImageLibraryPresent(true);
         headless::setClock(5000);
         context = new COffscreenContext(nullptr, 20, 20);
     }

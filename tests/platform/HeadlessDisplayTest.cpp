@@ -5,7 +5,7 @@
 
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "toolkit/CFrame.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TestPlatform.h"
 
+#include "HeadlessControl.h"
 #include "platform/Window.h"
-#include "platform/headless/Headless.h"
 #include "platform/software/SoftwareObjects.h"
 
 namespace testsupport {

@@ -1,9 +1,11 @@
 // Software surfaces with GDI's pixel rules.
 #include "platform/Graphics.h"
-#include "platform/headless/Headless.h"
+#include "platform/software/Displays.h"
 #include "platform/software/SoftwareObjects.h"
+#include "platform/software/SoftwareWindows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -15,7 +17,6 @@ PenObject stockPen(kPenSolid, 1, 0, true);          // black pen
 BrushObject stockBrush(0xFFFFFF, true);             // white brush
 FontObject stockFont(true);                         // system font
 BitmapObject stockBitmap(1, 1, false, true);        // a memory surface's first bitmap
-bool refuseBrushes = false;
 
 IRect intersect(IRect a, const IRect& b) {
     a.left = std::max(a.left, b.left);
@@ -109,8 +110,11 @@ IRect SurfaceObject::drawable() const {
 }
 
 namespace software {
-std::atomic<int> liveObjects{0};
-std::atomic<int> createdObjects[4] = {0, 0, 0, 0};
+void countObject(ObjectKind kind, int change) {
+    constexpr Resource kResources[] = {Resource::Pen, Resource::Brush, Resource::Font,
+                                       Resource::Bitmap};
+    sessionDisplay().counted(kResources[int(kind)], change);
+}
 
 uint32_t toPixel(ColorRef c) {
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -199,7 +203,7 @@ void deleteObject(Object o) {
 Object createPen(int style, int width, ColorRef color) { return new PenObject(style, width, color); }
 
 Object createSolidBrush(ColorRef color) {
-    return refuseBrushes ? nullptr : new BrushObject(color);
+    return sessionDisplay().allows(Resource::Brush) ? new BrushObject(color) : nullptr;
 }
 
 void setTextTransparent(Surface s, bool transparent) {
@@ -317,15 +321,13 @@ bool bitmapSize(Object o, int& width, int& height) {
     return true;
 }
 
-// The image library is part of this backend; a test can take it away to see the fallbacks.
+// The image library is part of the renderer: blends and keyed copies work while a frame holds it.
 namespace {
-bool libraryPresent = true;
 std::atomic<int> libraryHolders{0}; // frames may be built on several threads
 char libraryToken;
 } // namespace
 
 void* loadImageLibrary() {
-    if (!libraryPresent) return nullptr;
     ++libraryHolders;
     return &libraryToken;
 }
@@ -383,12 +385,5 @@ void drawBitmapKeyed(Surface dst, int x, int y, int w, int h, Object bitmap, int
         return (s & 0xFFFFFF) == keyPixel ? d : s;
     }));
 }
-
-namespace headless {
-void setImageLibraryPresent(bool present) { libraryPresent = present; }
-void setBrushCreationRefused(bool refused) { refuseBrushes = refused; }
-int liveGraphicsObjects() { return software::liveObjects; }
-int graphicsObjectsCreated(ObjectKind kind) { return software::createdObjects[int(kind)]; }
-} // namespace headless
 
 } // namespace platform

@@ -1,35 +1,30 @@
-// The software objects behind the headless backend's handles.
+// The software objects behind the renderer's graphics handles: pens, brushes, fonts, bitmaps and
+// the surfaces that draw into bitmaps.
 #pragma once
 
 #include "platform/BlockCache.h"
 #include "platform/Graphics.h"
-#include "platform/Window.h"
-#include "platform/headless/HeadlessDisplay.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
 namespace software {
-// Counted atomically: editors of different instances may draw on different threads.
-extern std::atomic<int> liveObjects;
-extern std::atomic<int> createdObjects[4];
+// Tells the session's display of a graphics object made (+1) or freed (-1).
+void countObject(ObjectKind kind, int change);
 } // namespace software
 
 struct GraphicsObject {
     explicit GraphicsObject(ObjectKind k, bool isStock = false) : kind(k), stock(isStock) {
-        if (!stock) {
-            ++software::liveObjects;
-            ++software::createdObjects[int(k)];
-        }
+        if (!stock) software::countObject(kind, +1);
     }
     virtual ~GraphicsObject() {
-        if (!stock) --software::liveObjects;
+        if (!stock) software::countObject(kind, -1);
     }
+    GraphicsObject(const GraphicsObject&) = delete;
+    GraphicsObject& operator=(const GraphicsObject&) = delete;
     ObjectKind kind;
     bool stock; // shared defaults: never deleted
 };
@@ -112,28 +107,6 @@ struct SurfaceObject {
     IRect drawable() const;
 };
 
-struct WindowObject {
-    WindowObject* parent = nullptr;
-    std::vector<WindowObject*> children;
-    std::string className;
-    bool caption = false;
-    int x = 0, y = 0; // position in the parent (screen for a top-level window)
-    int width = 0, height = 0;
-    std::unique_ptr<BitmapObject> pixels; // always there; 0 x 0 for an empty window
-    std::vector<SurfaceObject*> surfaces; // surfaces acquired on the window and not released
-    WindowEvents* events = nullptr;
-    bool hasUpdate = false;
-    IRect update{};
-    bool dropTarget = false;
-    int wheelsReceived = 0; // wheel turns that reached this window by default processing
-    // A stand-in for a window of the host's display: the display's handle (never dereferenced)
-    // and the client registered with it. Null for the backend's own windows.
-    const void* hostHandle = nullptr;
-    const RvHeadlessDisplay* display = nullptr; // the display the handle belongs to
-    RvHeadlessClient client{};
-    bool dying = false; // being destroyed: its children's destruction must not release it again
-};
-
 namespace software {
 uint32_t toPixel(ColorRef color);
 ColorRef toColorRef(uint32_t pixel);
@@ -145,24 +118,6 @@ void renderText(SurfaceObject& s, const FontObject& font, const char* text, cons
                 TextAlign align);
 // The width renderText gives the line: the sum of the glyph advances.
 int textWidth(const FontObject& font, const char* text);
-bool windowIsLive(const WindowObject* window);
-const std::vector<WindowObject*>& allWindows();
-// The host's display, when the process offers one (see HeadlessDisplay.h); else null.
-const RvHeadlessDisplay* hostDisplay();
-// The local stand-in for a parent handle that a display vouches for (made at the first use): the
-// host's display first, then the X server's; null when neither knows the handle as a window.
-WindowObject* standInFor(const void* handle);
-// Called when a child of a stand-in went away: the stand-in is released with its last child.
-void childOfStandInGone(WindowObject* standIn);
-// Brings a stand-in's size up to date with the host window.
-void refreshStandIn(WindowObject* window);
-// After drawing into a window: hands its pixels to the host when it lies inside a stand-in.
-void presentIfHosted(WindowObject* window);
-// A press at a screen point: true when the focused edit field lies there and takes it; else the
-// field loses the keyboard focus first.
-bool editFieldTakesPress(int screenX, int screenY);
-// The stand-in at the top of a window's tree, or null when the window lies in none.
-WindowObject* standInOf(WindowObject* window);
 } // namespace software
 
 } // namespace platform

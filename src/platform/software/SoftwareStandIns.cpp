@@ -1,128 +1,147 @@
-// The backend's side of the headless display (HeadlessDisplay.h): finding the host's display,
-// stand-ins for its windows, the pump and presenting pixels.
-#include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessDisplay.h"
-#include "platform/software/SoftwareObjects.h"
-#include "platform/x11/X11Backend.h"
+// Stand-ins for the host windows of displays: finding the display that knows a parent handle,
+// presenting pixels there (with the text field drawn over them), and the input and paint requests
+// the display delivers.
+#include "platform/software/Displays.h"
+#include "platform/software/SoftwareFields.h"
+#include "platform/software/SoftwareWindows.h"
 
-#include <dlfcn.h>
+namespace platform::software {
 
-namespace platform {
-namespace {
+StandIn::StandIn(WindowObject& window, Display& display, const void* handle)
+    : window(window), owner(display), hostHandle(handle) {}
 
-bool complete(const RvHeadlessDisplay* d) {
-    return d && d->version >= kHeadlessDisplayVersion && d->size >= sizeof(RvHeadlessDisplay) &&
-           d->isWindow && d->windowSize && d->resizeWindow && d->tickCount && d->sleep &&
-           d->present && d->attach && d->detach;
+StandIn::~StandIn() = default;
+
+bool StandIn::attach() {
+    lent = owner.attach(hostHandle, *this);
+    return lent != nullptr;
 }
 
-const RvHeadlessDisplay* lookUpDisplay() {
-    void* symbol = dlsym(RTLD_DEFAULT, RV_HEADLESS_DISPLAY_SYMBOL);
-    if (!symbol) return nullptr;
-    const auto offer = reinterpret_cast<RvHeadlessDisplayProc>(symbol);
-    const RvHeadlessDisplay* display = offer(kHeadlessDisplayVersion);
-    return complete(display) ? display : nullptr;
+void StandIn::detach() {
+    lent.reset();
 }
 
-struct DisplayChoice {
-    bool injected = false;
-    const RvHeadlessDisplay* display = nullptr;
-};
-
-DisplayChoice& choice() {
-    static DisplayChoice c;
-    return c;
+void StandIn::refresh() {
+    int32_t width = 0, height = 0;
+    if (!lent || !lent->size(width, height)) return; // gone: keep the last size
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    if (width != window.width || height != window.height) {
+        window.width = width;
+        window.height = height;
+        window.pixels->resize(width, height);
+    }
 }
 
-void pumpStandIn(void* context) {
-    auto* standIn = static_cast<WindowObject*>(context);
-    if (software::windowIsLive(standIn)) headless::processPaint(standIn);
+void StandIn::present(WindowObject& w) {
+    int x = 0, y = 0;
+    for (const WindowObject* p = &w; p != &window; p = p->parent) {
+        x += p->x;
+        y += p->y;
+    }
+    if (!lent || w.width <= 0 || w.height <= 0) return;
+    const uint32_t* pixels = w.pixels->pixels.data();
+    if (Window field = fieldShownIn(&window)) {
+        composed = w.pixels->pixels;
+        const IRect r = windowScreenRect(&w);
+        paintField(field, composed, w.width, w.height, r.left, r.top);
+        pixels = composed.data();
+    }
+    lent->present(x, y, w.width, w.height, pixels, w.width);
 }
 
-} // namespace
+void StandIn::presentAll() {
+    const std::vector<WindowObject*> children = window.children;
+    for (WindowObject* child : children)
+        present(*child);
+}
 
-namespace software {
+void StandIn::windowCreated(WindowObject& w) {
+    if (lent) lent->windowCreated(w.x, w.y, w.width, w.height, w.pixels->pixels.data(), w.width);
+}
 
-const RvHeadlessDisplay* hostDisplay() {
-    if (choice().injected) return choice().display;
-    static const RvHeadlessDisplay* const found = lookUpDisplay();
-    return found;
+WindowObject* StandIn::editorWindow() const {
+    return window.children.empty() ? nullptr : window.children.front();
+}
+
+void StandIn::pointerPressed(int32_t x, int32_t y, PointerButton) {
+    WindowObject* target = editorWindow();
+    if (!target) return;
+    const IRect r = windowScreenRect(target);
+    const int32_t screenX = window.x + x, screenY = window.y + y;
+    if (fieldTakesPress(screenX, screenY)) return;
+    // The field's owner may have closed the window when the field lost the focus.
+    deliverMouseDown(target, screenX - r.left, screenY - r.top);
+}
+
+void StandIn::wheelTurned(int32_t x, int32_t y, int notches) {
+    if (WindowObject* target = editorWindow()) {
+        const IRect r = windowScreenRect(target);
+        deliverWheel(target, window.x + x - r.left, window.y + y - r.top, float(notches));
+    }
+}
+
+void StandIn::keyPressed(const KeyInput& key) {
+    const Window field = fieldShownIn(&window);
+    if (!field || focusedField() != field) return;
+    switch (key.kind) {
+    case KeyInput::Kind::Key:
+        pressFieldKey(key.key);
+        break;
+    case KeyInput::Kind::Cancel:
+        cancelField();
+        break;
+    case KeyInput::Kind::Character: {
+        const char text[2] = {key.character, 0};
+        typeIntoField(text);
+        break;
+    }
+    }
+}
+
+void StandIn::keyboardFocusLost() {
+    const Window field = fieldShownIn(&window);
+    if (field && focusedField() == field) setKeyboardFocus(nullptr);
+}
+
+void StandIn::paintPending() {
+    if (windowIsLive(&window)) processPaint(&window);
 }
 
 WindowObject* standInFor(const void* handle) {
     if (!handle) return nullptr;
-    // The host's display knows its own handles; any other number may name an X11 window.
-    const RvHeadlessDisplay* display = hostDisplay();
-    if (!display || display->isWindow(handle) != 1) display = x11::display();
-    if (!display || display->isWindow(handle) != 1) return nullptr;
-    for (WindowObject* w : software::allWindows())
-        if (w->hostHandle == handle && w->display == display && !w->dying) return w;
-    int32_t width = 0, height = 0;
-    if (!display->windowSize(handle, &width, &height)) return nullptr;
-    WindowObject* w = headless::createWindow(nullptr, 0, 0, width, height, "HostWindow", true);
+    Display* display = nullptr;
+    for (Display* d : displays()) {
+        if (d->vouchesFor(handle)) {
+            display = d;
+            break;
+        }
+    }
+    if (!display) return nullptr;
+    for (WindowObject* w : allWindows())
+        if (w->standIn && w->standIn->handle() == handle && &w->standIn->display() == display &&
+            !w->dying)
+            return w;
+    WindowObject* w = createWindow(nullptr, 0, 0, 0, 0, "HostWindow", true);
     if (!w) return nullptr;
-    w->hasUpdate = false; // the host paints its own window
-    w->hostHandle = handle;
-    w->display = display;
-    w->client.context = w;
-    w->client.pump = &pumpStandIn;
-    if (display->attach(handle, &w->client) != 1) {
-        w->hostHandle = nullptr; // not attached: nothing to detach
-        headless::destroyWindow(w);
+    w->standIn = std::make_unique<StandIn>(*w, *display, handle);
+    int32_t width = 0, height = 0;
+    if (!w->standIn->attach() || !w->standIn->hostWindow()->size(width, height)) {
+        destroyWindow(w); // gives back what was lent
         return nullptr;
     }
+    w->standIn->refresh();
     return w;
 }
 
-void childOfStandInGone(WindowObject* standIn) {
-    if (standIn->children.empty()) headless::destroyWindow(standIn);
+StandIn* standInOf(WindowObject* window) {
+    WindowObject* top = topLevelOf(window);
+    return top ? top->standIn.get() : nullptr;
 }
 
-void refreshStandIn(WindowObject* w) {
-    const RvHeadlessDisplay* display = w->display;
-    if (!w->hostHandle || !display) return;
-    int32_t width = 0, height = 0;
-    if (!display->windowSize(w->hostHandle, &width, &height)) return; // gone: keep the last size
-    width = width < 0 ? 0 : width;
-    height = height < 0 ? 0 : height;
-    if (width != w->width || height != w->height) {
-        w->width = width;
-        w->height = height;
-        w->pixels->resize(width, height);
-    }
+void presentIfHosted(WindowObject* window) {
+    if (!window || window->standIn) return;
+    if (StandIn* standIn = standInOf(window)) standIn->present(*window);
 }
 
-WindowObject* standInOf(WindowObject* w) {
-    if (!w) return nullptr;
-    while (w->parent) w = w->parent;
-    return w->hostHandle ? w : nullptr;
-}
-
-void presentIfHosted(WindowObject* w) {
-    if (!w || w->hostHandle) return;
-    int x = 0, y = 0;
-    WindowObject* top = w;
-    for (; top->parent; top = top->parent) {
-        x += top->x;
-        y += top->y;
-    }
-    const RvHeadlessDisplay* display = top->display;
-    if (!top->hostHandle || !display || w->width <= 0 || w->height <= 0) return;
-    if (display->isWindow(top->hostHandle) != 1) return; // the host closed it under us
-    display->present(top->hostHandle, x, y, w->width, w->height, w->pixels->pixels.data(),
-                     w->width);
-}
-
-} // namespace software
-
-namespace headless {
-
-void useHostDisplay(const RvHeadlessDisplay* display) {
-    choice().injected = true;
-    choice().display = complete(display) ? display : nullptr;
-}
-
-void useProcessDisplay() { choice() = {}; }
-
-} // namespace headless
-} // namespace platform
+} // namespace platform::software

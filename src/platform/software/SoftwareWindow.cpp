@@ -1,9 +1,9 @@
-// Virtual windows: a registry of live windows with their sizes, pixels and pending paint areas.
-#include "platform/Window.h"
+// Windows of the renderer: the registry, the frame window class, geometry, cursors and paint.
+#include "platform/software/SoftwareWindows.h"
+
 #include "platform/Module.h"
-#include "platform/headless/Headless.h"
-#include "platform/software/SoftwareObjects.h"
-#include "platform/x11/X11Backend.h"
+#include "platform/software/Displays.h"
+#include "platform/software/SoftwareFields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +27,6 @@ std::vector<WindowObject*>& registry() {
 std::mutex classLock;
 std::atomic<int> classUseCount{0};
 char className[32] = "";
-bool systemSwapped = false;
 std::atomic<bool> swappedFlag{false};
 char cursorToken[10];
 std::atomic<void*> shownCursor{nullptr}; // frames of several threads may change it
@@ -58,15 +57,37 @@ void destroyTree(WindowObject* w) {
         s->target = nullptr;
         s->window = nullptr;
     }
-    if (w->hostHandle && w->display) w->display->detach(w->hostHandle, &w->client);
+    if (w->standIn) {
+        software::forgetStandIn(w);
+        w->standIn->detach();
+    }
     WindowObject* parent = w->parent;
     if (parent) std::erase(parent->children, w);
     std::erase(registry(), w);
     delete w;
-    if (parent && parent->hostHandle && !parent->dying) software::childOfStandInGone(parent);
+    // A stand-in goes with the last window in it.
+    if (parent && parent->standIn && !parent->dying && parent->children.empty())
+        destroyTree(parent);
+}
+
+// Delivers a waiting paint request of the window; false when none was waiting.
+bool paintWaiting(WindowObject* w) {
+    if (!w->hasUpdate) return false;
+    const IRect area = w->update;
+    w->hasUpdate = false;
+    if (w->events) {
+        Surface s = acquireWindowSurface(w);
+        setClipRect(s, area); // painting is limited to the update area
+        w->events->paint(s, area);
+        releaseWindowSurface(w, s);
+    }
+    return true;
 }
 
 } // namespace
+
+WindowObject::WindowObject() = default;
+WindowObject::~WindowObject() = default;
 
 namespace software {
 bool windowIsLive(const WindowObject* window) {
@@ -74,6 +95,11 @@ bool windowIsLive(const WindowObject* window) {
 }
 
 const std::vector<WindowObject*>& allWindows() { return registry(); }
+
+WindowObject* topLevelOf(WindowObject* w) {
+    while (w && w->parent) w = w->parent;
+    return w;
+}
 } // namespace software
 
 using software::windowIsLive;
@@ -84,7 +110,7 @@ void acquireFrameWindowClass() {
         // The module handle in upper-case hexadecimal, two digits per byte of a pointer, as on Win32.
         std::snprintf(className, sizeof className, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
                       reinterpret_cast<uintptr_t>(moduleHandle()));
-        swappedFlag = systemSwapped;
+        swappedFlag = software::sessionDisplay().buttonsSwapped();
     }
 }
 
@@ -102,11 +128,10 @@ Window createFrameWindow(Window parent, int width, int height, WindowEvents* eve
     // Our own live window, or a window the host's display vouches for; no other handle is used.
     if (!windowIsLive(parent)) parent = software::standInFor(parent);
     if (!parent) return nullptr;
-    Window w = headless::createWindow(parent, 0, 0, width, height, className, false);
+    Window w = software::createWindow(parent, 0, 0, width, height, className, false);
     if (!w) return nullptr;
     w->events = events;
-    // On an X server the window shows at once (the host sees its child), before its first paint.
-    if (parent->display && parent->display == x11::display()) software::presentIfHosted(w);
+    if (software::StandIn* standIn = software::standInOf(w)) standIn->windowCreated(*w);
     return w;
 }
 
@@ -118,7 +143,7 @@ void destroyFrameWindow(Window window) {
 
 IRect windowScreenRect(Window w) {
     if (!windowIsLive(w)) return {};
-    software::refreshStandIn(w);
+    if (w->standIn) w->standIn->refresh();
     int x = 0, y = 0;
     screenOrigin(w, x, y);
     return {x, y, x + w->width, y + w->height};
@@ -138,9 +163,9 @@ void setWindowSizeOnTop(Window w, int width, int height) {
     if (!windowIsLive(w)) return;
     width = std::max(0, width);
     height = std::max(0, height);
-    if (w->hostHandle) { // the host's window: the host decides
-        if (w->display) w->display->resizeWindow(w->hostHandle, width, height);
-        software::refreshStandIn(w);
+    if (w->standIn) { // the host's window: the host decides
+        w->standIn->hostWindow()->resize(width, height);
+        w->standIn->refresh();
         return;
     }
     if (width == w->width && height == w->height) return;
@@ -149,7 +174,7 @@ void setWindowSizeOnTop(Window w, int width, int height) {
     w->pixels->resize(width, height);
     for (SurfaceObject* s : w->surfaces) s->clipSet = false; // the clip region is reset
     w->hasUpdate = false;
-    headless::invalidate(w, {0, 0, width, height});
+    software::invalidate(w, {0, 0, width, height});
     if (w->parent) { // on top of its siblings
         auto& siblings = w->parent->children;
         std::erase(siblings, w);
@@ -189,10 +214,10 @@ void revokeDropTarget(Window w) {
     if (windowIsLive(w)) w->dropTarget = false;
 }
 
-namespace headless {
+namespace software {
 
-Window createWindow(Window parent, int x, int y, int width, int height, const char* cls,
-                    bool caption) {
+WindowObject* createWindow(WindowObject* parent, int x, int y, int width, int height,
+                           const char* cls, bool caption) {
     if (parent && !windowIsLive(parent)) return nullptr;
     auto* w = new WindowObject;
     w->parent = parent;
@@ -212,30 +237,11 @@ Window createWindow(Window parent, int x, int y, int width, int height, const ch
     return w;
 }
 
-void destroyWindow(Window w) {
+void destroyWindow(WindowObject* w) {
     if (windowIsLive(w)) destroyTree(w);
 }
 
-bool isLiveWindow(const void* handle) {
-    return windowIsLive(static_cast<const WindowObject*>(handle));
-}
-
-Window firstChild(Window w) {
-    return windowIsLive(w) && !w->children.empty() ? w->children.front() : nullptr;
-}
-int windowWidth(Window w) {
-    if (!windowIsLive(w)) return 0;
-    software::refreshStandIn(w);
-    return w->width;
-}
-int windowHeight(Window w) {
-    if (!windowIsLive(w)) return 0;
-    software::refreshStandIn(w);
-    return w->height;
-}
-int liveWindowCount() { return int(registry().size()); }
-
-void invalidate(Window w, const IRect& area) {
+void invalidate(WindowObject* w, const IRect& area) {
     if (!windowIsLive(w)) return;
     IRect r{std::max(0, area.left), std::max(0, area.top), std::min(w->width, area.right),
             std::min(w->height, area.bottom)};
@@ -244,102 +250,33 @@ void invalidate(Window w, const IRect& area) {
     w->hasUpdate = true;
 }
 
-bool hasPendingPaint(Window w) { return windowIsLive(w) && w->hasUpdate; }
-
-void validate(Window w) {
-    if (windowIsLive(w)) w->hasUpdate = false;
-}
-
-void processPaint(Window w) {
+void processPaint(WindowObject* w) {
     if (!windowIsLive(w)) return;
-    if (w->hasUpdate) {
-        const IRect area = w->update;
-        w->hasUpdate = false;
-        if (w->events) {
-            Surface s = acquireWindowSurface(w);
-            setClipRect(s, area); // painting is limited to the update area
-            w->events->paint(s, area);
-            releaseWindowSurface(w, s);
-        }
-    }
+    paintWaiting(w);
     std::vector<WindowObject*> children = w->children;
     for (WindowObject* child : children) processPaint(child);
 }
 
-} // namespace headless
+void deliverMouseDown(WindowObject* w, int32_t x, int32_t y) {
+    if (windowIsLive(w) && w->events) w->events->mouseDown(x, y);
+}
+
+void deliverWheel(WindowObject* w, int32_t x, int32_t y, float distance) {
+    if (windowIsLive(w) && w->events) w->events->wheel(x, y, distance);
+}
+
+} // namespace software
 
 // Virtual windows belong to no thread: the first window with a waiting paint request is painted.
 bool dispatchPendingPaint() {
-    for (WindowObject* w : registry()) {
-        if (!w->hasUpdate) continue;
-        const IRect area = w->update;
-        w->hasUpdate = false;
-        if (w->events) {
-            Surface s = acquireWindowSurface(w);
-            setClipRect(s, area);
-            w->events->paint(s, area);
-            releaseWindowSurface(w, s);
-        }
-        return true;
-    }
+    for (WindowObject* w : registry())
+        if (paintWaiting(w)) return true;
     return false;
 }
 
 void processWindowEvents(Window window) {
     if (!windowIsLive(window)) return;
-    WindowObject* standIn = software::standInOf(window);
-    if (standIn && standIn->display == x11::display()) x11::processEvents(standIn->hostHandle);
+    if (software::StandIn* standIn = software::standInOf(window)) standIn->hostWindow()->pump();
 }
 
-namespace headless {
-
-ColorRef windowPixel(Window w, int x, int y) {
-    if (!windowIsLive(w) || !w->pixels || x < 0 || y < 0 || x >= w->width || y >= w->height)
-        return 0xFFFFFFFFu;
-    return software::toColorRef(w->pixels->row(y)[x]);
-}
-
-const uint32_t* windowPixels(Window w) {
-    return windowIsLive(w) && !w->pixels->pixels.empty() ? w->pixels->pixels.data() : nullptr;
-}
-
-void setSystemSwapsButtons(bool swapped) { systemSwapped = swapped; }
-
-bool isDropTarget(Window w) { return windowIsLive(w) && w->dropTarget; }
-
-int dragEnter(Window w, int itemCount) {
-    if (!isDropTarget(w) || !w->events) return kDropEffectNone;
-    return w->events->dragEnter(itemCount) ? kDropEffectMove : kDropEffectNone;
-}
-
-int dragOver(Window w) {
-    if (!isDropTarget(w) || !w->events) return kDropEffectNone;
-    return w->events->dragOver() ? kDropEffectMove : kDropEffectNone;
-}
-
-void dragLeave(Window w) {
-    if (isDropTarget(w) && w->events) w->events->dragLeave();
-}
-
-int drop(Window w) {
-    if (!isDropTarget(w) || !w->events) return kDropEffectNone;
-    return w->events->drop() ? kDropEffectMove : kDropEffectNone;
-}
-
-Object requestEditFieldColors(Window w, Surface editSurface) {
-    if (!windowIsLive(w) || !w->events) return nullptr;
-    return w->events->editFieldColors(editSurface);
-}
-
-void turnWheel(Window w, int x, int y, int delta) {
-    if (!windowIsLive(w)) return;
-    if (w->events) w->events->wheel(x, y, float(int16_t(delta)) / 120.0f);
-    // Default processing hands the wheel on to the parent windows.
-    for (WindowObject* p = windowIsLive(w) ? w->parent : nullptr; p; p = p->parent)
-        p->wheelsReceived++;
-}
-
-int wheelTurnsReceived(Window w) { return windowIsLive(w) ? w->wheelsReceived : 0; }
-
-} // namespace headless
 } // namespace platform

@@ -1,48 +1,28 @@
-#include "platform/x11/X11Session.h"
+#include "platform/x11/X11Window.h"
 
 #include "platform/x11/X11Connect.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 
 namespace platform::x11 {
 namespace {
 
-constexpr int32_t kTile = 32; // changes are found and sent in tiles of this size
 constexpr uint32_t kMaxWindowId = 0x1FFFFFFF; // X resource ids have 29 bits
 constexpr int kSettleMs = 100; // the longest a close waits for the server to let go of segments
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 template <class Reply> ReplyPtr<Reply> owned(Reply* reply) { return {reply, &std::free}; }
 
-void applyModifiers(RawMouseState& state, uint16_t mask) {
-    state.shift = (mask & XCB_MOD_MASK_SHIFT) != 0;
-    state.control = (mask & XCB_MOD_MASK_CONTROL) != 0;
-    state.alt = (mask & XCB_MOD_MASK_1) != 0;
-}
-
-void applyButtons(RawMouseState& state, uint16_t mask) {
-    state.primary = (mask & XCB_BUTTON_MASK_1) != 0;
-    state.middle = (mask & XCB_BUTTON_MASK_2) != 0;
-    state.secondary = (mask & XCB_BUTTON_MASK_3) != 0;
-}
-
-void setButton(RawMouseState& state, int button, bool down) {
-    if (button == 1) state.primary = down;
-    else if (button == 2) state.middle = down;
-    else if (button == 3) state.secondary = down;
-}
-
 } // namespace
 
-std::unique_ptr<Session> Session::open(uint32_t id, int timeoutMs) {
+std::unique_ptr<X11Window> X11Window::open(uint32_t id, int timeoutMs) {
     if (id == 0 || id > kMaxWindowId) return nullptr;
     xcb_connection_t* connection = connectBounded(timeoutMs);
     if (!connection) return nullptr;
-    std::unique_ptr<Session> s(new Session);
+    std::unique_ptr<X11Window> s(new X11Window);
     s->connection = connection;
     s->screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!s->screen) return nullptr;
@@ -84,7 +64,7 @@ std::unique_ptr<Session> Session::open(uint32_t id, int timeoutMs) {
     return s;
 }
 
-Session::~Session() {
+X11Window::~X11Window() {
     if (connection && check()) {
         if (focusTaken) returnFocus();
         if (child && !childGone) xcb_destroy_window(connection, child);
@@ -104,19 +84,21 @@ Session::~Session() {
     if (connection) xcb_disconnect(connection);
 }
 
-bool Session::check() {
+bool X11Window::check() {
     if (!broken && xcb_connection_has_error(connection)) broken = true;
     return !broken;
 }
 
-bool Session::hostSize(int32_t& width, int32_t& height) const {
+int X11Window::descriptor() const { return xcb_get_file_descriptor(connection); }
+
+bool X11Window::hostSize(int32_t& width, int32_t& height) const {
     if (!usable()) return false;
     width = hostWidth;
     height = hostHeight;
     return true;
 }
 
-bool Session::resizeHost(int32_t width, int32_t height) {
+bool X11Window::resizeHost(int32_t width, int32_t height) {
     if (!usable() || width <= 0 || height <= 0) return false;
     const uint32_t size[2] = {uint32_t(width), uint32_t(height)};
     xcb_configure_window(connection, host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
@@ -126,7 +108,7 @@ bool Session::resizeHost(int32_t width, int32_t height) {
     return check();
 }
 
-void Session::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
+void X11Window::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
     child = xcb_generate_id(connection);
     // The screen's own depth and visual, whatever the host window uses: then our pixels fit.
     const uint32_t values[4] = {
@@ -147,8 +129,8 @@ void Session::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
     xcb_map_window(connection, child);
 }
 
-void Session::present(int32_t x, int32_t y, int32_t width, int32_t height,
-                      const uint32_t* pixels, int32_t stride, Overlay overlay, void* context) {
+void X11Window::present(int32_t x, int32_t y, int32_t width, int32_t height,
+                        const uint32_t* pixels, int32_t stride) {
     if (!usable() || width <= 0 || height <= 0 || !pixels || stride < width) return;
     if (!child) {
         makeChild(x, y, width, height);
@@ -160,95 +142,23 @@ void Session::present(int32_t x, int32_t y, int32_t width, int32_t height,
                              geometry);
     }
     if (width != place[2] || height != place[3]) {
-        shown.clear(); // all of it goes out
+        shown.resize(width, height); // all of it goes out
         sender->resize(width, height);
     }
     place[0] = x;
     place[1] = y;
     place[2] = width;
     place[3] = height;
-    const size_t size = size_t(width) * size_t(height);
-    if (!overlay && !overlaid && shown.size() == size && source.size() == size) {
-        // Nothing drawn over: what the server shows is the last picture, and only the parts
-        // that differ from it are taken and sent.
-        sendChanges(pixels, stride, true);
-        xcb_flush(connection);
-        check();
-        return;
-    }
-    source.resize(size);
-    for (int32_t row = 0; row < height; ++row)
-        std::memcpy(source.data() + size_t(row) * size_t(width),
-                    pixels + size_t(row) * size_t(stride), size_t(width) * 4);
-    represent(overlay, context);
-}
-
-void Session::represent(Overlay overlay, void* context) {
-    if (!usable() || !child || source.empty()) return;
-    composed = source;
-    if (overlay) overlay(composed, place[2], place[3], context);
-    overlaid = overlay != nullptr;
-    if (shown.size() != composed.size()) {
-        shown = composed;
-        areas.assign(1, IRect{0, 0, place[2], place[3]});
-        sendAreas();
-    } else {
-        sendChanges(composed.data(), place[2], false);
-    }
+    send(shown.update(pixels, stride));
     xcb_flush(connection);
     check();
 }
 
-void Session::sendChanges(const uint32_t* next, int32_t stride, bool toSource) {
-    const int32_t width = place[2], height = place[3];
-    const int32_t columns = (width + kTile - 1) / kTile;
-    changedTiles.resize(size_t(columns) + 1); // one more, never changed, closes a run at the edge
-    areas.clear();
-    // Tiles that differ, joined into runs along each band of tiles: a row that is the same across
-    // the window is passed over at once.
-    for (int32_t top = 0; top < height; top += kTile) {
-        const int32_t bottom = std::min(height, top + kTile);
-        std::fill(changedTiles.begin(), changedTiles.end(), uint8_t(0));
-        bool any = false;
-        for (int32_t row = top; row < bottom; ++row) {
-            const uint32_t* from = next + size_t(row) * size_t(stride);
-            const uint32_t* was = shown.data() + size_t(row) * size_t(width);
-            if (std::memcmp(from, was, size_t(width) * 4) == 0) continue;
-            for (int32_t c = 0; c < columns; ++c) {
-                if (changedTiles[size_t(c)]) continue;
-                const int32_t left = c * kTile, right = std::min(width, left + kTile);
-                if (std::memcmp(from + left, was + left, size_t(right - left) * 4) != 0) {
-                    changedTiles[size_t(c)] = 1;
-                    any = true;
-                }
-            }
-        }
-        if (!any) continue;
-        int32_t runStart = -1;
-        for (int32_t c = 0; c <= columns; ++c) {
-            if (changedTiles[size_t(c)] && runStart < 0) runStart = c * kTile;
-            if (!changedTiles[size_t(c)] && runStart >= 0) {
-                const IRect area{runStart, top, std::min(width, c * kTile), bottom};
-                for (int32_t row = top; row < bottom; ++row) {
-                    const uint32_t* from = next + size_t(row) * size_t(stride) + size_t(runStart);
-                    const size_t at = size_t(row) * size_t(width) + size_t(runStart);
-                    std::memcpy(shown.data() + at, from, size_t(area.width()) * 4);
-                    if (toSource) std::memcpy(source.data() + at, from, size_t(area.width()) * 4);
-                }
-                areas.push_back(area);
-                runStart = -1;
-            }
-        }
-    }
-    sendAreas();
+void X11Window::send(const std::vector<IRect>& areas) {
+    if (!areas.empty()) sender->send(child, gc, shown.shown(), shown.width(), areas);
 }
 
-void Session::sendAreas() {
-    if (!areas.empty()) sender->send(child, gc, shown.data(), place[2], areas);
-    areas.clear();
-}
-
-void Session::drain() {
+void X11Window::drain() {
     while (check()) {
         xcb_generic_event_t* event = xcb_poll_for_event(connection);
         if (!event) break;
@@ -257,104 +167,37 @@ void Session::drain() {
     }
 }
 
-void Session::readEvents(SessionEvents& events, bool deliver) {
+void X11Window::readEvents(PointerQueue::Receiver& receiver, bool deliver) {
     drain();
     sendExposed();
-    if (deliver) deliverQueued(events);
+    if (deliver) pointer.deliver(receiver);
 }
 
-void Session::sendExposed() {
+void X11Window::sendExposed() {
     // Exposed parts come back from what the server was last sent.
-    if (usable() && child && !exposed.empty() && shown.size() == size_t(place[2]) * size_t(place[3])) {
-        areas = exposed; // the sender keeps them within the window
-        sendAreas();
+    if (usable() && child && !exposed.empty() && shown.showing()) {
+        send(exposed); // the sender keeps them within the window
         xcb_flush(connection);
         check();
     }
     exposed.clear();
 }
 
-void Session::apply(const Input& input) {
-    if (input.kind == Kind::FocusLost) return;
-    applyModifiers(buttons, input.state);
-    if (input.kind == Kind::Key) return;
-    applyButtons(buttons, input.state); // the buttons before the event...
-    if (input.kind == Kind::Press) setButton(buttons, int(input.detail), true); // ...and its own
-    if (input.kind == Kind::Release) setButton(buttons, int(input.detail), false);
-    pointerAt[0] = input.x;
-    pointerAt[1] = input.y;
-}
-
-void Session::deliverQueued(SessionEvents& events) {
-    while (!queue.empty()) {
-        const Input input = queue.front();
-        queue.pop_front();
-        apply(input);
-        switch (input.kind) {
-        case Kind::Press:
-            freshPress = true;
-            moved = false;
-            events.buttonPressed(input.x, input.y, int(input.detail));
-            freshPress = false;
-            break;
-        case Kind::Key: events.keyPressed(input.detail); break;
-        case Kind::FocusLost: events.focusLost(); break;
-        default: break;
-        }
-    }
-}
-
-const RawMouseState& Session::readButtons() {
+const RawMouseState& X11Window::readButtons() {
     drain();
-    if (freshPress) {
-        freshPress = false;
-        return buttons;
-    }
-    if (moved) {
-        moved = false;
-        return buttons;
-    }
-    // Keys and focus changes wait for their delivery; the pointer's events are taken up to the
-    // next button. A press (another button during a loop) changes the state the loop sees, and
-    // stays queued for its own delivery.
-    for (auto it = queue.begin(); it != queue.end();) {
-        if (it->kind == Kind::Key || it->kind == Kind::FocusLost) {
-            ++it;
-            continue;
-        }
-        apply(*it);
-        if (it->kind == Kind::Press) break;
-        const bool release = it->kind == Kind::Release;
-        it = queue.erase(it);
-        if (release) break;
-    }
-    return buttons;
+    return pointer.readButtons();
 }
 
-void Session::readPosition(int32_t& x, int32_t& y) {
+void X11Window::readPosition(int32_t& x, int32_t& y) {
     drain();
-    const int32_t before[2] = {pointerAt[0], pointerAt[1]};
-    for (auto it = queue.begin(); it != queue.end();) {
-        if (it->kind == Kind::Key || it->kind == Kind::FocusLost) {
-            ++it;
-        } else if (it->kind == Kind::Motion) {
-            apply(*it);
-            it = queue.erase(it);
-        } else {
-            break;
-        }
-    }
-    if (pointerAt[0] != before[0] || pointerAt[1] != before[1]) moved = true;
-    x = pointerAt[0];
-    y = pointerAt[1];
+    pointer.readPosition(x, y);
 }
 
-void Session::handle(xcb_generic_event_t* event) {
+void X11Window::handle(xcb_generic_event_t* event) {
     switch (sender->take(event)) {
     case ImageSender::Taken::Ours: return;
     case ImageSender::Taken::Failed: // what the server did not draw goes again
-        if (child && shown.size() == size_t(place[2]) * size_t(place[3]))
-            exposed.push_back({0, 0, place[2], place[3]});
+        if (child && shown.showing()) exposed.push_back({0, 0, place[2], place[3]});
         return;
     case ImageSender::Taken::NotOurs: break;
     }
@@ -373,19 +216,19 @@ void Session::handle(xcb_generic_event_t* event) {
         const bool press = (event->response_type & 0x7F) == XCB_BUTTON_PRESS;
         // Wheel notches come as presses of buttons 4 and 5 with a release each: one turn.
         if (!press && (e->detail == 4 || e->detail == 5)) break;
-        queue.push_back({press ? Kind::Press : Kind::Release, e->event_x, e->event_y, e->detail,
-                         e->state});
+        pointer.push({press ? PointerQueue::Kind::Press : PointerQueue::Kind::Release, e->event_x,
+                      e->event_y, e->detail, e->state});
         break;
     }
     case XCB_MOTION_NOTIFY: {
         const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
         if (e->event != child) break;
-        queue.push_back({Kind::Motion, e->event_x, e->event_y, 0, e->state});
+        pointer.push({PointerQueue::Kind::Motion, e->event_x, e->event_y, 0, e->state});
         break;
     }
     case XCB_KEY_PRESS: {
         const auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
-        queue.push_back({Kind::Key, 0, 0, keysym(e->detail, e->state), e->state});
+        pointer.push({PointerQueue::Kind::Key, 0, 0, keymap.keysym(e->detail, e->state), e->state});
         break;
     }
     case XCB_FOCUS_OUT: {
@@ -394,7 +237,7 @@ void Session::handle(xcb_generic_event_t* event) {
             e->mode == XCB_NOTIFY_MODE_UNGRAB || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
             e->detail == XCB_NOTIFY_DETAIL_POINTER)
             break;
-        queue.push_back({Kind::FocusLost, 0, 0, 0, 0});
+        pointer.push({PointerQueue::Kind::FocusLost, 0, 0, 0, 0});
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -422,38 +265,21 @@ void Session::handle(xcb_generic_event_t* event) {
     }
 }
 
-void Session::loadKeymap() {
+void X11Window::loadKeymap() {
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    minKeycode = setup->min_keycode;
     const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
     auto reply = owned(xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, minKeycode, count), nullptr));
-    keymap.clear();
-    keysymsPerKeycode = 0;
-    if (!reply) return;
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr));
+    if (!reply) {
+        keymap.assign(setup->min_keycode, 0, {});
+        return;
+    }
     const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
-    keymap.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
-    keysymsPerKeycode = reply->keysyms_per_keycode;
+    keymap.assign(setup->min_keycode, reply->keysyms_per_keycode,
+                  {symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get())});
 }
 
-// The core protocol's rule: the first keysym of the key, the second with Shift; a key with one
-// letter gives its capital with Shift; Caps Lock gives the other case of a letter.
-uint32_t Session::keysym(uint8_t keycode, uint16_t state) const {
-    if (keysymsPerKeycode <= 0 || keycode < minKeycode) return 0;
-    const size_t at = size_t(keycode - minKeycode) * size_t(keysymsPerKeycode);
-    if (at >= keymap.size()) return 0;
-    const uint32_t plain = keymap[at];
-    const uint32_t shifted = keysymsPerKeycode > 1 ? keymap[at + 1] : 0;
-    const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0;
-    uint32_t symbol = plain;
-    if (shift) symbol = shifted ? shifted : (plain < 0x100 ? uint32_t(std::toupper(int(plain))) : plain);
-    if ((state & XCB_MOD_MASK_LOCK) && symbol < 0x100 && std::isalpha(int(symbol)))
-        symbol = uint32_t(std::isupper(int(symbol)) ? std::tolower(int(symbol))
-                                                    : std::toupper(int(symbol)));
-    return symbol;
-}
-
-void Session::takeFocus() {
+void X11Window::takeFocus() {
     if (!usable() || !child || focusTaken) return;
     auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     focusBefore = reply ? reply->focus : uint32_t(XCB_INPUT_FOCUS_POINTER_ROOT);
@@ -463,7 +289,7 @@ void Session::takeFocus() {
     check();
 }
 
-void Session::returnFocus() {
+void X11Window::returnFocus() {
     if (!focusTaken) return;
     focusTaken = false;
     if (!check() || childGone) return;

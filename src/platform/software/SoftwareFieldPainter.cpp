@@ -1,16 +1,13 @@
-#include "platform/x11/X11EditFieldPainter.h"
-
-#include "platform/headless/Headless.h"
+// The text field drawn over the picture of the window it lies in, as a system's field window lies
+// over the editor's.
+#include "platform/software/SoftwareFields.h"
 #include "platform/software/SoftwareObjects.h"
 
 #include <algorithm>
 #include <string>
 
-namespace platform::x11 {
+namespace platform::software {
 namespace {
-
-using software::fillPixels;
-using software::toPixel;
 
 constexpr ColorRef kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr ColorRef kHighlight = 0xD77800; // the selection: red 0, green 120, blue 215
@@ -22,10 +19,10 @@ IRect intersect(const IRect& a, const IRect& b) {
 
 } // namespace
 
-void paintEditField(Window field, std::vector<uint32_t>& pixels, int32_t width, int32_t height,
-                    int32_t originX, int32_t originY) {
-    headless::EditFieldInfo info;
-    if (!headless::editFieldInfo(field, info)) return;
+void paintField(Window field, std::vector<uint32_t>& pixels, int32_t width, int32_t height,
+                int32_t originX, int32_t originY) {
+    FieldState info;
+    if (!fieldState(field, info)) return;
     if (pixels.size() != size_t(width) * size_t(height)) return;
     const IRect box{info.screenRect.left - originX, info.screenRect.top - originY,
                     info.screenRect.right - originX, info.screenRect.bottom - originY};
@@ -53,7 +50,7 @@ void paintEditField(Window field, std::vector<uint32_t>& pixels, int32_t width, 
         const int b = std::clamp(std::max(info.selectionStart, info.selectionEnd), 0, length);
         const int caret = std::clamp(info.selectionEnd, 0, length);
         auto widthTo = [&](int count) {
-            return software::textWidth(*font, text.substr(0, size_t(count)).c_str());
+            return textWidth(*font, text.substr(0, size_t(count)).c_str());
         };
         const int textWidth = widthTo(length);
         int x = box.left;
@@ -67,13 +64,13 @@ void paintEditField(Window field, std::vector<uint32_t>& pixels, int32_t width, 
         }
         const IRect line{x, box.top, x + textWidth + 1, box.bottom};
         surface.textColor = kBlack;
-        software::renderText(surface, *font, text.c_str(), line, TextAlign::Left);
+        renderText(surface, *font, text.c_str(), line, TextAlign::Left);
         if (a != b) { // selected characters: white on the highlight
             const IRect selection{x + widthTo(a), box.top + 1, x + widthTo(b), box.bottom - 1};
             surface.clip = intersect(box, selection);
             fillPixels(surface, selection, toPixel(kHighlight));
             surface.textColor = kWhite;
-            software::renderText(surface, *font, text.c_str(), line, TextAlign::Left);
+            renderText(surface, *font, text.c_str(), line, TextAlign::Left);
         } else {
             const int caretX = std::clamp(x + widthTo(caret), box.left, box.right - 1);
             fillPixels(surface, {caretX, box.top + 2, caretX + 1, box.bottom - 2}, toPixel(kBlack));
@@ -82,4 +79,4 @@ void paintEditField(Window field, std::vector<uint32_t>& pixels, int32_t width, 
     target.pixels.swap(pixels);
 }
 
-} // namespace platform::x11
+} // namespace platform::software

@@ -1,10 +1,13 @@
-// Control of the headless backend for tests and offline rendering: virtual windows with their
-// pixels, a scripted mouse, a virtual millisecond clock, paint requests and simulated drags.
+// Control of the software renderer for tests and benchmarks that link it in: virtual host windows
+// with their pixels, a scripted display (the mouse, a virtual millisecond clock, the system's
+// settings, refusals and counts of graphics objects) in place of the off-screen one, the keys of
+// the text field, paint requests and simulated drags. Linking this installs the scripted display.
 #pragma once
 
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "platform/software/SoftwareFields.h"
 
 #include <cstdint>
 
@@ -69,25 +72,9 @@ Object requestEditFieldColors(Window window, Surface editSurface);
 // focus; a press outside that field takes the focus from it before the press is delivered, a
 // press inside it stays in the field. A field made with a child window as owner belongs to that
 // window's top-level window, as on Win32, and asks that window for its colours when it paints.
-struct EditFieldInfo {
-    IRect screenRect;
-    Window owner = nullptr;
-    TextAlign align = TextAlign::Center;
-    const char* text = ""; // valid until the field changes
-    int selectionStart = 0, selectionEnd = 0;
-    int limit = 0;
-    Object font = nullptr;
-    int leftMargin = -1, rightMargin = -1;
-    bool topmost = false;
-    bool autoScroll = false;
-    bool handlerReplaced = false;
-    // The last colour request to the owner: its answer and the colours the field's surface got.
-    int colorRequests = 0;
-    Object brush = nullptr;
-    ColorRef textColor = 0, backColor = 0xFFFFFF;
-};
+using EditFieldInfo = software::FieldState;
 // Escape is a plain editing key, as in the Win32 field: it changes nothing.
-enum class EditKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End };
+using EditKey = software::FieldKey;
 Window focusedEditField();
 bool editFieldInfo(Window field, EditFieldInfo& info);
 int liveEditFields();
@@ -108,7 +95,6 @@ void useHostDisplay(const RvHeadlessDisplay* display);
 void useProcessDisplay();
 
 // Failure injection.
-void setImageLibraryPresent(bool present);
 void setBrushCreationRefused(bool refused);
 
 // Pens, brushes, fonts and bitmaps alive now, and how many of a kind were ever made.
