@@ -1,9 +1,10 @@
 // The scripted display that stands in for the off-screen one in programs linking this library:
-// a virtual clock, a mouse that tests set and schedule, the system's settings, refusals and
-// counts of the renderer's resources. Also the choice of the host's display.
+// its virtual clock, set by tests too, a mouse that tests set and schedule, the system's settings,
+// refusals and counts of the renderer's resources. Also the choice of the host's display.
 #include "HeadlessControl.h"
 
 #include "platform/headless/HostedDisplay.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/software/Displays.h"
 #include "platform/software/SoftwareWindows.h"
 #include "platform/x11/X11Display.h"
@@ -18,20 +19,10 @@ namespace {
 
 using software::Resource;
 
-class ScriptedDisplay final : public software::Display {
+class ScriptedDisplay final : public OffscreenDisplay {
 public:
-    bool vouchesFor(const void*) override { return false; }
-    std::unique_ptr<software::DisplayWindow> attach(const void*,
-                                                    software::DisplayClient&) override {
-        return nullptr;
-    }
-    software::SessionClaim sessionClaim() const override {
-        return software::SessionClaim::OffScreen;
-    }
-
-    uint32_t tickCount() override { return clock.load(); }
     void sleep(uint32_t milliseconds) override {
-        clock.fetch_add(milliseconds);
+        OffscreenDisplay::sleep(milliseconds);
         applyDue();
     }
     void setClock(uint32_t ticks) {
@@ -94,7 +85,6 @@ private:
         }
     }
 
-    std::atomic<uint32_t> clock{10000};
     std::vector<Scheduled> scheduled;
 };
 

@@ -4,8 +4,28 @@
 
 #include "platform/software/Display.h"
 
+#include <atomic>
+
 namespace platform::headless {
 
-software::Display& offscreenDisplay();
+class OffscreenDisplay : public software::Display {
+public:
+    bool vouchesFor(const void*) override { return false; }
+    std::unique_ptr<software::DisplayWindow> attach(const void*,
+                                                    software::DisplayClient&) override {
+        return nullptr;
+    }
+    software::SessionClaim sessionClaim() const override {
+        return software::SessionClaim::OffScreen;
+    }
+    uint32_t tickCount() override { return clock.load(); }
+    void sleep(uint32_t milliseconds) override { clock.fetch_add(milliseconds); }
+
+protected:
+    std::atomic<uint32_t> clock{10000};
+};
+
+// The module's.
+OffscreenDisplay& offscreenDisplay();
 
 } // namespace platform::headless

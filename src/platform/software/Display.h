@@ -78,8 +78,9 @@ public:
     // its own message loop) has nothing to do here. Any time on the window's thread will do: from
     // an editor's idle, a host's timer or a wake-up of eventDescriptor().
     virtual void pump() {}
-    // The descriptor that becomes readable when events wait, for hosts that watch descriptors;
-    // -1 when the display has none.
+    // The descriptor that becomes readable when events arrive, for hosts that watch descriptors
+    // (-1 when the display has none). Events the connection read along with an answer wait in
+    // its queue without waking it: such a host pumps on a timer as well.
     virtual int eventDescriptor() const { return -1; }
     // The renderer's text field in this window opened (keys wanted) or closed (keys no longer
     // wanted; the focus goes back to where it was if the field still had it).

@@ -9,6 +9,7 @@
 #include "EditorWindow.h"
 #include "Image.h"
 #include "Plugin.h"
+#include "PluginInstance.h"
 #include "VstHost.h"
 #include "XServer.h"
 
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace linuxhost {
+namespace x11test {
 
 using vuhost::Image;
 
@@ -58,7 +59,7 @@ public:
     xcb_window_t hostWindow() const;
     std::thread::id idleThread() const { return idler_.id(); }
 
-    std::pair<int, int> editorRect();
+    std::pair<int, int> editorRect() { return editorSize(*plugin_); }
     // effEditOpen with the host window's id, on the calling thread; answers its result.
     bool open();
     // Opens until the editor is on screen, in a window of its own in the host's. The editor
@@ -84,7 +85,7 @@ public:
     void click(int x, int y, std::function<bool()> heldUntil = {});
     // The plug-in's windows inside the host window.
     std::vector<xcb_window_t> editorWindows();
-    std::string storedLabel();
+    std::string storedLabel() { return x11test::storedLabel(*plugin_); }
 
     static constexpr int kIdleGapMs = 60;
 
@@ -99,4 +100,4 @@ private:
     std::chrono::steady_clock::time_point lastIdle_{};
 };
 
-} // namespace linuxhost
+} // namespace x11test

@@ -6,66 +6,14 @@
 // before. scripts/test runs it under ThreadSanitizer as well (label stress), with the same 200
 // lives: the skin is decoded once for the instance, so a life only builds views.
 #include "HostedEditor.h"
+#include "Process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
-#include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-#define RV_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define RV_SANITIZED 1
-#endif
-
-#if defined(RV_SANITIZED)
-// The sanitizer runtimes' own count of the heap in use (its header does not ship with every
-// compiler; the runtime always exports the function).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
-namespace linuxhost {
+namespace x11test {
 namespace {
-
-long heapInUse() {
-#if defined(RV_SANITIZED)
-    return long(__sanitizer_get_current_allocated_bytes());
-#else
-    return long(mallinfo2().uordblks);
-#endif
-}
-
-long openDescriptors() {
-    long count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
-
-// System V shared memory segments this process made (MIT-SHM images): /proc/sysvipc/shm lists
-// every segment with the creator's process id in its eighth column.
-long ownSharedSegments() {
-    std::ifstream table("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(table, line); // the heading
-    long count = 0;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string field;
-        for (int i = 0; i < 8 && fields >> field; ++i) {
-        }
-        if (field == std::to_string(getpid())) ++count;
-    }
-    return count;
-}
 
 struct Census {
     std::size_t hostChildren, rootChildren, hostProperties;
@@ -127,4 +75,4 @@ TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
 }
 
 } // namespace
-} // namespace linuxhost
+} // namespace x11test

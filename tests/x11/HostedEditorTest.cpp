@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace linuxhost {
+namespace x11test {
 namespace {
 
 int changedPixels(const Image& a, const Image& b) {
@@ -198,4 +198,4 @@ TEST(LinuxHost, VuhostRendersFromItsX11WindowWhatTheHeadlessDisplayShows) {
 }
 
 } // namespace
-} // namespace linuxhost
+} // namespace x11test

@@ -1,7 +1,6 @@
 #include "HostedEditor.h"
 
 #include "AudioFile.h"
-#include "ChunkFormat.h"
 #include "Error.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace linuxhost {
+namespace x11test {
 
 namespace {
 
@@ -129,13 +128,6 @@ xcb_window_t HostedEditor::hostWindow() const {
     return xcb_window_t(reinterpret_cast<std::uintptr_t>(window_->handle()));
 }
 
-std::pair<int, int> HostedEditor::editorRect() {
-    ERect* rect = nullptr;
-    plugin_->dispatch(effEditGetRect, 0, 0, &rect);
-    return rect ? std::pair<int, int>{rect->right - rect->left, rect->bottom - rect->top}
-                : std::pair<int, int>{0, 0};
-}
-
 bool HostedEditor::open() {
     open_ = plugin_->dispatch(effEditOpen, 0, 0, window_->handle()) != 0;
     return open_;
@@ -221,8 +213,4 @@ void HostedEditor::click(int x, int y, std::function<bool()> heldUntil) {
 
 std::vector<xcb_window_t> HostedEditor::editorWindows() { return server_.children(hostWindow()); }
 
-std::string HostedEditor::storedLabel() {
-    return vuhost::ChunkFormat::decode(plugin_->getChunk(), plugin_->parameterCount()).label;
-}
-
-} // namespace linuxhost
+} // namespace x11test

@@ -4,38 +4,12 @@
 // opens (on screen or off it), idles and closes without crashing or hanging, leaves no window on
 // the server, and the audio goes on passing untouched.
 #include "HostedEditor.h"
+#include "Process.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
-namespace linuxhost {
+namespace x11test {
 namespace {
-
-// Sets an environment variable for one scope (the editor reads DISPLAY when it opens).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_.empty()) unsetenv(name_);
-        else setenv(name_, old_.c_str(), 1);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-};
 
 // The audio passes untouched whatever the editor went through.
 void expectAudioPasses(HostedEditor& editor) {
@@ -115,51 +89,6 @@ TEST(LinuxHostBadCases, TheHostWindowDestroyedBeforeClose) {
     expectAudioPasses(editor);
 }
 
-// An X server of the test's own (Xvfb on a free display number), stopped when the test says so.
-class PrivateServer {
-public:
-    PrivateServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"),
-                        const_cast<char*>("640x480x24"), const_cast<char*>("-nolisten"),
-                        const_cast<char*>("tcp"), nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char number[16] = {};
-        std::size_t got = 0;
-        while (pid_ > 0 && got < sizeof number - 1) {
-            const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
-            if (n <= 0 || number[got + std::size_t(n) - 1] == '\n') {
-                got += n > 0 ? std::size_t(n) : 0;
-                break;
-            }
-            got += std::size_t(n);
-        }
-        close(fds[0]);
-        if (got > 0) display_ = ":" + std::string(number, got - (number[got - 1] == '\n' ? 1 : 0));
-    }
-    ~PrivateServer() { stop(); }
-    const std::string& display() const { return display_; }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 TEST(LinuxHostBadCases, TheServerGoesAwayWhileTheEditorIsOpen) {
     PrivateServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
@@ -182,4 +111,4 @@ TEST(LinuxHostBadCases, TheServerGoesAwayWhileTheEditorIsOpen) {
 }
 
 } // namespace
-} // namespace linuxhost
+} // namespace x11test
