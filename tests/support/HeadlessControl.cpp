@@ -4,6 +4,7 @@
 
 #include "platform/software/SoftwareWindows.h"
 
+#include <algorithm>
 #include <map>
 
 namespace platform::headless {
@@ -45,28 +46,16 @@ Window firstChild(Window w) {
     return windowIsLive(w) && !w->children.empty() ? w->children.front() : nullptr;
 }
 
-int windowWidth(Window w) {
-    return windowIsLive(w) ? windowScreenRect(w).width() : 0;
-}
-int windowHeight(Window w) {
-    return windowIsLive(w) ? windowScreenRect(w).height() : 0;
-}
-int liveWindowCount() {
-    return int(software::allWindows().size());
-}
+int windowWidth(Window w) { return windowIsLive(w) ? windowScreenRect(w).width() : 0; }
+int windowHeight(Window w) { return windowIsLive(w) ? windowScreenRect(w).height() : 0; }
+int liveWindowCount() { return int(software::allWindows().size()); }
 
-void invalidate(Window w, const IRect& area) {
-    software::invalidate(w, area);
-}
-bool hasPendingPaint(Window w) {
-    return windowIsLive(w) && w->hasUpdate;
-}
+void invalidate(Window w, const IRect& area) { software::invalidate(w, area); }
+bool hasPendingPaint(Window w) { return windowIsLive(w) && w->hasUpdate; }
 void validate(Window w) {
     if (windowIsLive(w)) w->hasUpdate = false;
 }
-void processPaint(Window w) {
-    software::processPaint(w);
-}
+void processPaint(Window w) { software::processPaint(w); }
 
 ColorRef windowPixel(Window w, int x, int y) {
     if (!windowIsLive(w) || x < 0 || y < 0 || x >= w->width || y >= w->height) return 0xFFFFFFFFu;
@@ -89,9 +78,7 @@ int wheelTurnsReceived(Window w) {
     return windowIsLive(w) && found != wheelCounts().end() ? found->second : 0;
 }
 
-bool isDropTarget(Window w) {
-    return windowIsLive(w) && w->dropTarget;
-}
+bool isDropTarget(Window w) { return windowIsLive(w) && w->dropTarget; }
 
 int dragEnter(Window w, int itemCount) {
     if (!isDropTarget(w) || !w->events) return kDropEffectNone;
@@ -117,26 +104,16 @@ Object requestEditFieldColors(Window w, Surface editSurface) {
     return w->events->editFieldColors(editSurface);
 }
 
-Window focusedEditField() {
-    return software::focusedField();
-}
-bool editFieldInfo(Window field, EditFieldInfo& info) {
-    return software::fieldState(field, info);
-}
+Window focusedEditField() { return software::focusedField(); }
+bool editFieldInfo(Window field, EditFieldInfo& info) { return software::fieldState(field, info); }
 int liveEditFields() {
-    return software::liveFields();
+    const auto& windows = software::allWindows();
+    return int(std::count_if(windows.begin(), windows.end(),
+                             [](const WindowObject* w) { return w->className == "EDIT"; }));
 }
-int typeText(const char* text) {
-    return software::typeIntoField(text);
-}
-void pressKey(EditKey key) {
-    software::pressFieldKey(key);
-}
-void cancelEditField() {
-    software::cancelField();
-}
-void setKeyboardFocus(Window window) {
-    software::setKeyboardFocus(window);
-}
+int typeText(const char* text) { return software::typeIntoField(text); }
+void pressKey(EditKey key) { software::pressFieldKey(key); }
+void cancelEditField() { software::cancelField(); }
+void setKeyboardFocus(Window window) { software::setKeyboardFocus(window); }
 
 } // namespace platform::headless

@@ -1,6 +1,7 @@
 // The scripted display that stands in for the off-screen one in programs linking this library:
 // its virtual clock, set by tests too, a mouse that tests set and schedule, the system's settings,
-// refusals and counts of the renderer's resources. Also the choice of the host's display.
+// refusals and counts of the renderer's resources. Also the choice of the host's display: this
+// library brings the program's list of displays (Displays.h).
 #include "HeadlessControl.h"
 
 #include "platform/headless/HostedDisplay.h"
@@ -93,15 +94,11 @@ ScriptedDisplay& scripted() {
     return display;
 }
 
-// The displays of a test program: the host's as the test chose it, the X server's, the scripted.
-void useDisplaysWith(const RvHeadlessDisplay* table) {
-    static std::unique_ptr<HostedDisplay> hosted;
-    auto next = std::make_unique<HostedDisplay>(table);
-    software::useDisplays({next.get(), &x11::display(), &scripted()});
-    hosted = std::move(next);
+// The host's display as the test chose it: the process's until a test puts its own in place.
+HostedDisplay& hosted() {
+    static HostedDisplay display(HostedDisplay::lookUp());
+    return display;
 }
-
-const bool installed = (useDisplaysWith(HostedDisplay::lookUp()), true);
 
 } // namespace
 
@@ -109,15 +106,9 @@ void setCursorScreenPosition(int x, int y) {
     scripted().cursorX = x;
     scripted().cursorY = y;
 }
-void setMouseState(const RawMouseState& state) {
-    scripted().buttons = state;
-}
-RawMouseState mouseState() {
-    return scripted().buttons;
-}
-void setSystemSwapsButtons(bool swapped) {
-    scripted().swapped = swapped;
-}
+void setMouseState(const RawMouseState& state) { scripted().buttons = state; }
+RawMouseState mouseState() { return scripted().buttons; }
+void setSystemSwapsButtons(bool swapped) { scripted().swapped = swapped; }
 
 void press(Window w, int x, int y, Button button) {
     if (!isLiveWindow(w)) return;
@@ -149,34 +140,22 @@ void scheduleMouseState(uint32_t atTicks, const RawMouseState& state, int screen
     scripted().schedule(atTicks, state, screenX, screenY);
 }
 
-void setClock(uint32_t ticks) {
-    scripted().setClock(ticks);
-}
-void advanceClock(uint32_t milliseconds) {
-    sleepMs(milliseconds);
-}
-void setDoubleClickTime(uint32_t milliseconds) {
-    scripted().doubleClick = milliseconds;
-}
+void setClock(uint32_t ticks) { scripted().setClock(ticks); }
+void advanceClock(uint32_t milliseconds) { sleepMs(milliseconds); }
+void setDoubleClickTime(uint32_t milliseconds) { scripted().doubleClick = milliseconds; }
 
-void setEditFieldCreationRefused(bool refused) {
-    scripted().refuseFields = refused;
-}
-void setBrushCreationRefused(bool refused) {
-    scripted().refuseBrushes = refused;
-}
-int liveGraphicsObjects() {
-    return scripted().live;
-}
-int graphicsObjectsCreated(ObjectKind kind) {
-    return scripted().made[int(kind)];
-}
+void setEditFieldCreationRefused(bool refused) { scripted().refuseFields = refused; }
+void setBrushCreationRefused(bool refused) { scripted().refuseBrushes = refused; }
+int liveGraphicsObjects() { return scripted().live; }
+int graphicsObjectsCreated(ObjectKind kind) { return scripted().made[int(kind)]; }
 
-void useHostDisplay(const RvHeadlessDisplay* display) {
-    useDisplaysWith(display);
-}
-void useProcessDisplay() {
-    useDisplaysWith(HostedDisplay::lookUp());
-}
+void useHostDisplay(const RvHeadlessDisplay* display) { hosted() = HostedDisplay(display); }
+void useProcessDisplay() { hosted() = HostedDisplay(HostedDisplay::lookUp()); }
 
 } // namespace platform::headless
+
+// The displays of a program that links this library, in place of the module's: the host's as the
+// test chose it, the X server's, and the scripted one for the off-screen one.
+std::vector<platform::software::Display*> platform::software::moduleDisplays() {
+    return {&headless::hosted(), &x11::display(), &headless::scripted()};
+}

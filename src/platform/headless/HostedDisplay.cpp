@@ -93,9 +93,7 @@ software::SessionClaim HostedDisplay::sessionClaim() const {
     return table ? software::SessionClaim::Host : software::SessionClaim::None;
 }
 
-uint32_t HostedDisplay::tickCount() {
-    return table ? table->tickCount() : 0;
-}
+uint32_t HostedDisplay::tickCount() { return table ? table->tickCount() : 0; }
 
 void HostedDisplay::sleep(uint32_t milliseconds) {
     if (table) table->sleep(milliseconds);

@@ -14,10 +14,9 @@ std::span<Display* const> displays();
 // The display with the strongest claim on the session; the first of them when several claim alike.
 Display& sessionDisplay();
 
-// The module's own list: where the build puts its displays together (linux/).
+// The list, asked for once: where the build puts its displays together. The module's (linux/)
+// is in a library of its own, so that a program that links the renderer in and brings displays of
+// its own (the tests' scripted one) defines this function instead.
 std::vector<Display*> moduleDisplays();
-// Another list in place of the module's, for a program that links the renderer in and brings
-// displays of its own (the tests' scripted one). Called while no window of the renderer is open.
-void useDisplays(std::vector<Display*> list);
 
 } // namespace platform::software

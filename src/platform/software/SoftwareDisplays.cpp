@@ -3,16 +3,14 @@
 namespace platform::software {
 namespace {
 
-std::vector<Display*>& chosen() {
-    static std::vector<Display*> list = moduleDisplays();
+const std::vector<Display*>& chosen() {
+    static const std::vector<Display*> list = moduleDisplays();
     return list;
 }
 
 } // namespace
 
-std::span<Display* const> displays() {
-    return chosen();
-}
+std::span<Display* const> displays() { return chosen(); }
 
 Display& sessionDisplay() {
     Display* best = nullptr;
@@ -25,10 +23,6 @@ Display& sessionDisplay() {
         }
     }
     return *best;
-}
-
-void useDisplays(std::vector<Display*> list) {
-    if (!list.empty()) chosen() = std::move(list);
 }
 
 } // namespace platform::software

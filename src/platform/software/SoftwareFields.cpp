@@ -81,9 +81,7 @@ void eraseSelection(Field& f) {
     f.state.selectionStart = f.state.selectionEnd = a;
 }
 
-void refreshState(Field& f) {
-    f.state.text = f.text.c_str();
-}
+void refreshState(Field& f) { f.state.text = f.text.c_str(); }
 
 } // namespace
 
@@ -171,13 +169,7 @@ bool fieldState(Window window, FieldState& state) {
     return true;
 }
 
-int liveFields() {
-    return int(fields().size());
-}
-
-Window focusedField() {
-    return find(focusWindow) ? focusWindow : nullptr;
-}
+Window focusedField() { return find(focusWindow) ? focusWindow : nullptr; }
 
 void setKeyboardFocus(Window window) {
     if (window == focusWindow) return;

@@ -36,7 +36,6 @@ struct FieldState {
 
 // The field's state; false for a window that is no field.
 bool fieldState(Window field, FieldState& state);
-int liveFields();
 
 // Keys go to the field that has the keyboard focus. A press outside that field takes the focus
 // from it before the press is delivered; a press inside it stays in the field.

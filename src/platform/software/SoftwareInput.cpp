@@ -6,24 +6,14 @@ namespace platform {
 
 using software::sessionDisplay;
 
-RawMouseState readRawMouseState() {
-    return sessionDisplay().pointerButtons();
-}
+RawMouseState readRawMouseState() { return sessionDisplay().pointerButtons(); }
 
-uint32_t tickCount() {
-    return sessionDisplay().tickCount();
-}
+uint32_t tickCount() { return sessionDisplay().tickCount(); }
 
-void sleepMs(uint32_t milliseconds) {
-    sessionDisplay().sleep(milliseconds);
-}
+void sleepMs(uint32_t milliseconds) { sessionDisplay().sleep(milliseconds); }
 
-uint32_t doubleClickTime() {
-    return sessionDisplay().doubleClickTime();
-}
+uint32_t doubleClickTime() { return sessionDisplay().doubleClickTime(); }
 
-void cursorPosition(int32_t& x, int32_t& y) {
-    sessionDisplay().pointerPosition(x, y);
-}
+void cursorPosition(int32_t& x, int32_t& y) { sessionDisplay().pointerPosition(x, y); }
 
 } // namespace platform

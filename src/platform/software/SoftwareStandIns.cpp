@@ -17,9 +17,7 @@ bool StandIn::attach() {
     return lent != nullptr;
 }
 
-void StandIn::detach() {
-    lent.reset();
-}
+void StandIn::detach() { lent.reset(); }
 
 void StandIn::refresh() {
     int32_t width = 0, height = 0;
