@@ -1,8 +1,13 @@
-#include "host/EntryPoint.h"
+#include "plugin/vst2/EntryPoint.h"
 
 #include "host/AudioEffect.h"
+#include "plugin/vst2/AudioMasterHost.h"
+#include "plugin/vst2/RecordEntries.h"
 
-namespace host {
+#include <memory>
+#include <new>
+
+namespace vst2 {
 
 AEffect* createEffectRecord(audioMasterCallback host, EffectFactory factory) {
     if (factory == nullptr) {
@@ -12,8 +17,19 @@ AEffect* createEffectRecord(audioMasterCallback host, EffectFactory factory) {
     if (host != nullptr && host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
         return nullptr;
     }
-    AudioEffect* effect = factory(host);
-    return effect != nullptr ? effect->getAeffect() : nullptr;
+    std::unique_ptr<AudioEffect> effect(factory(host));
+    if (!effect) {
+        return nullptr;
+    }
+    AEffect* record = effect->getAeffect();
+    std::unique_ptr<EffectHost> link(new (std::nothrow) AudioMasterHost(host, record));
+    if (!link) {
+        return nullptr;
+    }
+    effect->setHost(std::move(link));
+    installRecordEntries(*record);
+    effect.release(); // the record owns it now: effClose deletes it
+    return record;
 }
 
-} // namespace host
+} // namespace vst2
