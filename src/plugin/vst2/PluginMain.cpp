@@ -1,6 +1,6 @@
-// The library's entry point: one new effect instance per call.
+// The library's VST 2.4 entry point: one new effect instance per call.
 #include "effect/OrvaneVUMeter.h"
-#include "host/EntryPoint.h"
+#include "plugin/vst2/EntryPoint.h"
 
 #include <new>
 
@@ -24,9 +24,9 @@ AudioEffect* makeVuMeter(audioMasterCallback host) {
 } // namespace
 
 // The exported entry point, also exported as "main". Any thread the host loads plug-ins on,
-// several at once included: each call makes an independent instance (host::createEffectRecord).
+// several at once included: each call makes an independent instance (vst2::createEffectRecord).
 RV_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host) {
-    return host::createEffectRecord(host, makeVuMeter);
+    return vst2::createEffectRecord(host, makeVuMeter);
 }
 
 #if !defined(_WIN32)

@@ -1,8 +1,8 @@
-#include "host/RecordEntries.h"
+#include "plugin/vst2/RecordEntries.h"
 
 #include "host/AudioEffect.h"
 
-namespace host {
+namespace vst2 {
 namespace {
 
 AudioEffect* owner(AEffect* record) {
@@ -66,4 +66,4 @@ void installRecordEntries(AEffect& record) {
     record.processDoubleReplacing = processDoubleReplacingEntry;
 }
 
-} // namespace host
+} // namespace vst2

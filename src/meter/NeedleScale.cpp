@@ -1,42 +1,24 @@
-#include "meter/VuBallistics.h"
+#include "meter/NeedleScale.h"
 
 #include <cmath>
 
 namespace meter {
 
-VuBallistics::VuBallistics(float sampleRate, const FrameTable& frames) {
-    setupFilter(static_cast<double>(sampleRate));
+NeedleScale::NeedleScale(const FrameTable& frames) {
     for (std::size_t i = 0; i < kScaleMarkCount; ++i) {
         marks[i].frame = frames[i];
     }
     setReferenceLevel(kDefaultReferenceDb);
 }
 
-void VuBallistics::setupFilter(double sampleRate) {
-    x0 = x1 = x2 = 0.0;
-    y0.store(0.0, std::memory_order_relaxed);
-    y1 = y2 = 0.0;
-
-    // Bilinear transform, without pre-warping, of omega^2 / (s^2 + 2 zeta omega s + omega^2).
-    const double t = 1.0 / sampleRate;
-    const double p = t * kFourZetaOmega;
-    const double q = t * t * kOmegaSquared;
-    const double n = (p + 4.0) + q;
-    a1 = (t * t * kTwoOmegaSquared - 8.0) / n;
-    a2 = ((4.0 - p) + q) / n;
-    b0 = q / n;
-    b1 = (q * 2.0) / n;
-    b2 = q / n;
-}
-
-void VuBallistics::setReferenceLevel(double referenceDb) {
+void NeedleScale::setReferenceLevel(double referenceDb) {
     for (std::size_t i = 0; i < kScaleMarkCount; ++i) {
         const double db = (kScaleMarksDb[i] + referenceDb) - kMarkOffsetDb;
         marks[i].threshold.store(std::exp(db * kDbToLog), std::memory_order_relaxed);
     }
 }
 
-uint32_t VuBallistics::currentFrame() const {
+uint32_t NeedleScale::frameFor(double level) const {
     // One read of each threshold, so that a reference change running meanwhile cannot make the
     // interpolation leave the interval it found.
     std::array<double, kScaleMarkCount> thr;
@@ -45,11 +27,11 @@ uint32_t VuBallistics::currentFrame() const {
         thr[i] = marks[i].threshold.load(std::memory_order_relaxed);
         frames[i] = marks[i].frame;
     }
-    return frameForScaledLevel(y0.load(std::memory_order_relaxed) * kLevelScale, thr, frames);
+    return frameForScaledLevel(level * kLevelScale, thr, frames);
 }
 
-uint32_t VuBallistics::frameForScaledLevel(double v, const std::array<double, kScaleMarkCount>& thr,
-                                           const FrameTable& frames) {
+uint32_t NeedleScale::frameForScaledLevel(double v, const std::array<double, kScaleMarkCount>& thr,
+                                          const FrameTable& frames) {
     if (v < 0.0) {
         v = 0.0;
     }

@@ -4,7 +4,7 @@
 
 #include "host/VstAbi.h"
 
-namespace host {
+namespace vst2 {
 
 // Fills dispatcher, process, setParameter, getParameter, processReplacing and
 // processDoubleReplacing. Each entry runs on the thread the host calls it on and adds no waiting
@@ -14,4 +14,4 @@ namespace host {
 // during or after that one.
 void installRecordEntries(AEffect& record);
 
-} // namespace host
+} // namespace vst2
