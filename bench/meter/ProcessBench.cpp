@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kBlockSizes[] = {32, 64, 512, 4096};
+constexpr int kDefaultRate = 44100; // the effect's sample rate until a host sets one
 
 VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
@@ -33,12 +35,27 @@ const char* precisionName() {
     return std::is_same_v<Sample, float> ? "float" : "double";
 }
 
+// What the blocks hold: a test signal; exact silence (after a tone, see processPath); or samples
+// of both signs too small for a normal number of the block's precision.
+enum class Input { signal, silence, subnormal };
+
 template <typename Sample>
 struct Block {
-    explicit Block(int frames) : left(frames), right(frames), outL(frames), outR(frames) {
+    explicit Block(int frames, Input input = Input::signal)
+        : left(frames), right(frames), outL(frames), outR(frames) {
+        constexpr Sample kTiniest = std::numeric_limits<Sample>::denorm_min();
         for (int i = 0; i < frames; ++i) {
-            left[i] = static_cast<Sample>(0.8 * std::sin(i * 0.05));
-            right[i] = static_cast<Sample>(0.5 * std::cos(i * 0.031));
+            switch (input) {
+            case Input::signal:
+                left[i] = static_cast<Sample>(0.8 * std::sin(i * 0.05));
+                right[i] = static_cast<Sample>(0.5 * std::cos(i * 0.031));
+                break;
+            case Input::silence: break;
+            case Input::subnormal:
+                left[i] = kTiniest * static_cast<Sample>(1 + i % 997) * (i % 2 != 0 ? -1 : 1);
+                right[i] = kTiniest * static_cast<Sample>(1 + (i * 7) % 991);
+                break;
+            }
         }
     }
     std::vector<Sample> left, right, outL, outR;
@@ -109,24 +126,41 @@ void recurrenceLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-// The plug-in through its entry point, as a host drives it.
 template <typename Sample>
-void processPath(benchmark::State& state, bool editorOpen) {
+void process(AEffect* effect, Block<Sample>& b, int frames) {
+    Sample* in[2] = {b.left.data(), b.right.data()};
+    Sample* out[2] = {b.outL.data(), b.outR.data()};
+    if constexpr (std::is_same_v<Sample, float>) {
+        effect->processReplacing(effect, in, out, frames);
+    } else {
+        effect->processDoubleReplacing(effect, in, out, frames);
+    }
+}
+
+// The plug-in through its entry point, as a host drives it. Silence is timed once the meters
+// have fallen for 75 s from a second of signal, longer than they take to leave the range of
+// normal numbers when nothing stops them.
+template <typename Sample>
+void processPath(benchmark::State& state, bool editorOpen, Input input = Input::signal) {
     const int frames = static_cast<int>(state.range(0));
     AEffect* effect = vst2::createEffectRecord(benchHost, makeVuMeter);
     static int parent;
     if (editorOpen) {
         effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);
     }
-    Block<Sample> b(frames);
-    Sample* in[2] = {b.left.data(), b.right.data()};
-    Sample* out[2] = {b.outL.data(), b.outR.data()};
-    for (auto _ : state) {
-        if constexpr (std::is_same_v<Sample, float>) {
-            effect->processReplacing(effect, in, out, frames);
-        } else {
-            effect->processDoubleReplacing(effect, in, out, frames);
+    Block<Sample> b(frames, input);
+    if (input == Input::silence) {
+        const int blocksPerSecond = kDefaultRate / frames + 1;
+        Block<Sample> tone(frames);
+        for (int n = 0; n < blocksPerSecond; ++n) {
+            process(effect, tone, frames);
         }
+        for (int n = 0; n < 75 * blocksPerSecond; ++n) {
+            process(effect, b, frames);
+        }
+    }
+    for (auto _ : state) {
+        process(effect, b, frames);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * frames);
@@ -147,25 +181,45 @@ void registerPrecision() {
         benchmark::RegisterBenchmark(("open/" + precision).c_str(),
                                      [](benchmark::State& s) { processPath<Sample>(s, true); })
             ->Arg(frames);
+        benchmark::RegisterBenchmark(
+            ("silence/" + precision).c_str(),
+            [](benchmark::State& s) { processPath<Sample>(s, true, Input::silence); })
+            ->Arg(frames);
+        benchmark::RegisterBenchmark(
+            ("subnormal/" + precision).c_str(),
+            [](benchmark::State& s) { processPath<Sample>(s, true, Input::subnormal); })
+            ->Arg(frames);
     }
 }
 
+// One line per precision and block size; the silence and subnormal columns, with their ratios to
+// the open path's signal, come last.
 void printTable(const bench::CpuTimes& times) {
     std::printf("\nCPU ns per stereo frame (the fastest repetition)\n");
-    std::printf("%-6s %6s %8s %8s %8s %8s %14s %12s\n", "", "block", "copy", "recur", "closed",
-                "open", "open/recur", "closed/copy");
-    for (const char* precision : {"float", "double"}) {
+    std::printf("%-6s %6s %8s %8s %8s %8s %14s %12s %8s %8s %10s %10s\n", "", "block", "copy",
+                "recur", "closed", "open", "open/recur", "closed/copy", "silence", "subnorm",
+                "sil/open", "sub/open");
+    for (const std::string precision : {"float", "double"}) {
         for (int frames : kBlockSizes) {
             const std::string arg = "/" + std::to_string(frames);
-            const double copy = times["copy/" + std::string(precision) + arg] / frames;
+            const auto perFrame = [&](const std::string& name) {
+                return times[name + "/" + precision + arg] / frames;
+            };
+            const double copy = perFrame("copy");
             const double recurrence = times["recurrence" + arg] / frames;
-            const double closed = times["closed/" + std::string(precision) + arg] / frames;
-            const double open = times["open/" + std::string(precision) + arg] / frames;
-            if (copy <= 0.0 || recurrence <= 0.0 || closed <= 0.0 || open <= 0.0) {
+            const double closed = perFrame("closed");
+            const double open = perFrame("open");
+            const double silence = perFrame("silence");
+            const double subnormal = perFrame("subnormal");
+            if (copy <= 0.0 || recurrence <= 0.0 || closed <= 0.0 || open <= 0.0 ||
+                silence <= 0.0 || subnormal <= 0.0) {
                 continue; // filtered out
             }
-            std::printf("path %-6s %6d %8.3f %8.3f %8.3f %8.3f %14.2f %12.2f\n", precision, frames,
-                        copy, recurrence, closed, open, open / recurrence, closed / copy);
+            std::printf("path %-6s %6d %8.3f %8.3f %8.3f %8.3f %14.2f %12.2f %8.3f %8.3f %10.2f "
+                        "%10.2f\n",
+                        precision.c_str(), frames, copy, recurrence, closed, open,
+                        open / recurrence, closed / copy, silence, subnormal, silence / open,
+                        subnormal / open);
         }
     }
 }

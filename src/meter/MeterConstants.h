@@ -34,6 +34,12 @@ constexpr std::array<double, kScaleMarkCount> kScaleMarksDb = {-20, -10, -7, -5,
 constexpr FrameTable kNeedleFrames = {4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
 constexpr int32_t kNeedleFrameCount = 130;
 
+// Levels, and filter outputs, smaller than this count as silence (2^-100, about -600 dB below full
+// scale): far below anything a converter makes, far above the numbers too small to be normal
+// (below 2^-1022), whose arithmetic costs many times more. A filter fed silence comes to rest
+// at exactly 0 (see StereoBallistics).
+constexpr double kSilentLevel = 0x1p-100;
+
 // Reference level a new meter starts with, dB below full scale.
 constexpr double kDefaultReferenceDb = -18.0;
 

@@ -207,3 +207,55 @@ TEST(Processing, ClosedEditorIsFedNothing) {
     EXPECT_EQ(plugin.gui().meterAt(0)->currentFrame(), 0u);
     EXPECT_EQ(plugin.gui().ledAt(0)->peak(), 0.0);
 }
+
+// Exact silence after a tone, then blocks of subnormal samples in either precision: the open
+// editor's needles come to exactly 0 and stay there, and every sample comes out as it went in.
+TEST(Processing, SilenceAndSubnormalSamplesBringTheNeedlesToExactlyZero) {
+    Instance plugin;
+    plugin.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    plugin.openEditor();
+    constexpr VstInt32 kFrames = 512;
+    std::vector<float> tone(kFrames), silence(kFrames), out(kFrames), outR(kFrames);
+    for (VstInt32 n = 0; n < kFrames; ++n) {
+        tone[std::size_t(n)] = 0.5f * std::sin(0.13f * float(n));
+    }
+    const auto processFloat = [&](std::vector<float>& block) {
+        float* in[2] = {block.data(), block.data()};
+        float* outs[2] = {out.data(), outR.data()};
+        plugin.process(in, outs, kFrames);
+        EXPECT_TRUE(sameBits(block, out) && sameBits(block, outR));
+    };
+    for (int n = 0; n < 48000 / kFrames; ++n) {
+        processFloat(tone);
+    }
+    ASSERT_GT(plugin.gui().meterAt(0)->level(), 0.0);
+    // Seventy seconds: longer than the filters take to fall out of the normal numbers.
+    for (int n = 0; n < 70 * 48000 / kFrames; ++n) {
+        processFloat(silence);
+    }
+    const auto expectAtRest = [&](const char* after) {
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(plugin.gui().meterAt(side)->level()), 0u)
+                << after << ", side " << side;
+        }
+    };
+    expectAtRest("silence");
+
+    std::vector<float> tinyFloats(kFrames);
+    std::vector<double> tinyDoubles(kFrames), outD(kFrames), outDR(kFrames);
+    for (VstInt32 n = 0; n < kFrames; ++n) {
+        const int sign = n % 2 != 0 ? -1 : 1;
+        tinyFloats[std::size_t(n)] = float(sign) * std::numeric_limits<float>::denorm_min() *
+                                     float(1 + n % 97);
+        tinyDoubles[std::size_t(n)] = double(sign) * std::numeric_limits<double>::denorm_min() *
+                                      double(1 + n % 97);
+    }
+    for (int n = 0; n < 100; ++n) {
+        processFloat(tinyFloats);
+        double* in[2] = {tinyDoubles.data(), tinyDoubles.data()};
+        double* outs[2] = {outD.data(), outDR.data()};
+        plugin.process(in, outs, kFrames);
+        ASSERT_TRUE(sameBits(tinyDoubles, outD) && sameBits(tinyDoubles, outDR));
+    }
+    expectAtRest("subnormal samples");
+}

@@ -1,10 +1,13 @@
 // One meter's ballistics filter as the meter's description gives it, stepped a frame at a time
-// in scalar arithmetic: the reference that the plug-in's feed, two filters side by side a run of
-// frames at a time, must equal bit for bit. Its coefficients are the plug-in's own (the
-// ballistics tests check those against the formula).
+// in scalar arithmetic, with the rule that brings silence to rest: the reference that the
+// plug-in's feed, two filters side by side a run of frames at a time, must equal bit for bit. Its
+// coefficients are the plug-in's own (the ballistics tests check those against the formula).
 #pragma once
 
+#include "meter/MeterConstants.h"
 #include "meter/StereoBallistics.h"
+
+#include <cmath>
 
 namespace testsupport {
 
@@ -19,10 +22,14 @@ public:
     void feedLevel(double level) {
         x2 = x1;
         x1 = x0;
-        x0 = level;
+        x0 = std::fabs(level) < meter::kSilentLevel ? 0.0 : level;
         y2 = y1;
         y1 = y0;
         y0 = (((c.b1 * x1 + c.b0 * x0) + c.b2 * x2) - c.a1 * y1) - c.a2 * y2;
+        if (x0 == 0.0 && x1 == 0.0 && std::fabs(y0) < meter::kSilentLevel &&
+            std::fabs(y1) < meter::kSilentLevel) {
+            y0 = y1 = 0.0;
+        }
     }
     double level() const { return y0; }
 
