@@ -106,18 +106,26 @@ double subnormalCost(Context& context, Precision precision, bool withEditor, dou
     Probe<Sample> normal(*normalPlugin, kCostBlock), subnormal(*subnormalPlugin, kCostBlock);
     normal.fill(Signal::Quiet, context.random());
     subnormal.fill(Signal::Subnormal, context.random());
-    const auto seconds = [&](HostedPlugin& plugin, Probe<Sample>& probe, long blocks) {
+    // The time of `blocks` blocks; a run that has taken `budget` by then stops there, and its
+    // time is counted for all blocks at the rate it went.
+    const auto seconds = [&](HostedPlugin& plugin, Probe<Sample>& probe, long blocks, double budget) {
         const double start = threadCpuSeconds();
-        for (long i = 0; i < blocks; ++i) probe.processOnly(plugin, kCostBlock);
+        for (long i = 0; i < blocks; ++i) {
+            probe.processOnly(plugin, kCostBlock);
+            const double spent = threadCpuSeconds() - start;
+            if (spent > budget) return spent * static_cast<double>(blocks) / static_cast<double>(i + 1);
+        }
         return threadCpuSeconds() - start;
     };
+    const double unlimited = std::numeric_limits<double>::infinity();
     long blocks = 8;
-    while (seconds(*normalPlugin, normal, blocks) < target && blocks < (1L << 28)) blocks *= 2;
-    double bestNormal = std::numeric_limits<double>::infinity(), bestSubnormal = bestNormal;
+    while (seconds(*normalPlugin, normal, blocks, unlimited) < target && blocks < (1L << 28)) blocks *= 2;
+    double bestNormal = unlimited, bestSubnormal = unlimited;
     for (int run = 0; run < kCostRepetitions; ++run) {
-        bestNormal = std::min(bestNormal, seconds(*normalPlugin, normal, blocks));
-        bestSubnormal = std::min(bestSubnormal, seconds(*subnormalPlugin, subnormal, blocks));
-        // Far beyond the limit after two runs: more runs cannot bring it back.
+        bestNormal = std::min(bestNormal, seconds(*normalPlugin, normal, blocks, unlimited));
+        // Four times the limit is far enough to tell, however the next runs go.
+        bestSubnormal = std::min(bestSubnormal, seconds(*subnormalPlugin, subnormal, blocks,
+                                                        4.0 * kCostLimit * bestNormal));
         if (run >= 1 && bestSubnormal > 4.0 * kCostLimit * bestNormal) break;
     }
     normalPlugin->deactivate();

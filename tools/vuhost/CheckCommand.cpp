@@ -28,6 +28,9 @@ int CheckCommand::run(const Arguments& args) {
     if (const std::string* text = args.value("seed"))
         seed = static_cast<std::uint32_t>(parseInteger(*text, "--seed", 0, 2147483647));
     std::ostream* log = args.has("log") ? &out_ : nullptr;
+    int seconds = kGroupSeconds;
+    if (const std::string* text = args.value("timeout"))
+        seconds = parseInteger(*text, "--timeout", 1, 86400);
 
     if (const std::string* name = args.value("group")) {
         const Group* group = check::findGroup(*name);
@@ -43,7 +46,8 @@ int CheckCommand::run(const Arguments& args) {
     Tally total;
     std::string failedGroups;
     for (const Group& group : check::groups()) {
-        const Tally tally = self_.empty() ? runHere(group, path, log, seed) : runInChild(group, path, log, seed);
+        const Tally tally = self_.empty() ? runHere(group, path, log, seed)
+                                          : runInChild(group, path, log, seed, seconds);
         total.checks += tally.checks;
         total.failed += tally.failed;
         if (tally.failed) failedGroups += (failedGroups.empty() ? "" : " ") + std::string(group.name);
@@ -68,10 +72,10 @@ CheckCommand::Tally CheckCommand::runHere(const Group& group, const std::string&
 }
 
 CheckCommand::Tally CheckCommand::runInChild(const Group& group, const std::string& path, bool log,
-                                             std::uint32_t seed) {
+                                             std::uint32_t seed, int seconds) {
     std::vector<std::string> args = {"check", path, "--group", group.name, "--seed", std::to_string(seed)};
     if (log) args.push_back("--log");
-    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(kGroupSeconds);
+    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(seconds);
     ChildProcess child(self_, args);
 
     Tally tally;
@@ -100,7 +104,7 @@ CheckCommand::Tally CheckCommand::runInChild(const Group& group, const std::stri
         return tally;
     }
     const std::string how = child.timedOut()
-                                ? "no answer within " + std::to_string(kGroupSeconds) + " s; vuhost stopped it"
+                                ? "no answer within " + std::to_string(seconds) + " s; vuhost stopped it"
                                 : "the process ended with " + ending.description +
                                       (ending.exited ? "" : " (the plug-in crashed)");
     out_ << check::checkLine(Status::Failed, group, group.checks[reported], how) << std::endl;

@@ -18,7 +18,7 @@ struct Group;
 class CheckCommand {
 public:
     static constexpr int kDefaultSeed = 47;
-    static constexpr int kGroupSeconds = 600; // a group's process is stopped after this
+    static constexpr int kGroupSeconds = 600; // a group's process is stopped after this (--timeout)
 
     // self: the vuhost program to run the groups in, or empty to run them in this process.
     CheckCommand(std::ostream& out, std::string self) : out_(out), self_(std::move(self)) {}
@@ -30,7 +30,8 @@ private:
         int failed = 0;
     };
     Tally runHere(const check::Group& group, const std::string& path, std::ostream* log, std::uint32_t seed);
-    Tally runInChild(const check::Group& group, const std::string& path, bool log, std::uint32_t seed);
+    Tally runInChild(const check::Group& group, const std::string& path, bool log, std::uint32_t seed,
+                     int seconds);
 
     std::ostream& out_;
     std::string self_;

@@ -32,7 +32,7 @@ const std::vector<CommandSyntax>& commands() {
         {"render", 1, 1, {"out", "fps", "size", "label", "seconds", "window"}, {"log"}, true},
         {"testsignal", 1, 0, {"rate"}, {"programme"}, false},
         {"compare", 2, 0, {}, {}, false},
-        {"check", 1, 0, {"group", "seed"}, {"log"}, false},
+        {"check", 1, 0, {"group", "seed", "timeout"}, {"log"}, false},
     };
     return table;
 }
@@ -120,7 +120,7 @@ const char* Cli::usage() {
            "                [--set NAME=VALUE]... [--label TEXT] [--seconds S] [--window x11] [--log]\n"
            "  vuhost testsignal OUT.wav [--rate R] [--programme]\n"
            "  vuhost compare A.wav B.wav\n"
-           "  vuhost check PLUGIN [--group NAME] [--seed N] [--log]\n"
+           "  vuhost check PLUGIN [--group NAME] [--seed N] [--timeout S] [--log]\n"
            "NAME is a parameter name and VALUE a normalised value from 0 to 1.\n"
            "render opens the editor, plays IN.wav (or silence) through the plug-in and writes\n"
            "frame-NNNN.png at N frames per second (30), contact-sheet.png and final.png to DIR;\n"
@@ -130,8 +130,9 @@ const char* Cli::usage() {
            "testsignal --programme writes the demonstration programme instead of the test signal.\n"
            "compare exits with 0 when the sample data are bit-identical, 1 when they differ;\n"
            "check runs the checks hosts' validators run, one line each, in five groups (audio,\n"
-           "parameters, editor, state, scan), each in a vuhost process of its own; --group runs\n"
-           "one group in this process; --seed changes the random values (47); it exits with 0\n"
+           "parameters, editor, state, scan), each in a vuhost process of its own that fails\n"
+           "its check when it crashes or has not ended after S seconds (600); --group runs one\n"
+           "group in this process; --seed changes the random values (47); check exits with 0\n"
            "when every check passed, 1 when one failed;\n"
            "every error exits with 2.\n";
 }
