@@ -35,6 +35,10 @@ public:
     Ending finish(Clock::time_point deadline);
 
 private:
+    // Waits a short while, at most until the deadline, for more output and appends it to
+    // buffer_; sets ended_ when the child's output has ended.
+    void receive(Clock::time_point deadline);
+
     struct System;
     std::unique_ptr<System> system_;
     std::string buffer_;

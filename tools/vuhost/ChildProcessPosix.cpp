@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 extern char** environ;
 
@@ -54,33 +53,16 @@ ChildProcess::~ChildProcess() {
     if (system_->output >= 0) close(system_->output);
 }
 
-bool ChildProcess::readLine(std::string& line, Clock::time_point deadline) {
-    for (;;) {
-        const auto newline = buffer_.find('\n');
-        if (newline != std::string::npos) {
-            line = buffer_.substr(0, newline);
-            buffer_.erase(0, newline + 1);
-            return true;
-        }
-        if (ended_) {
-            if (buffer_.empty()) return false;
-            line = std::exchange(buffer_, {});
-            return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            timedOut_ = true;
-            return false;
-        }
-        pollfd watch{system_->output, POLLIN, 0};
-        const int ready = poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) ended_ = true;
-        if (ready <= 0) continue;
-        char chunk[4096];
-        const ssize_t got = read(system_->output, chunk, sizeof chunk);
-        if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR) ended_ = true;
-    }
+void ChildProcess::receive(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd watch{system_->output, POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, 1000)));
+    if (ready < 0 && errno != EINTR) ended_ = true;
+    if (ready <= 0) return;
+    char chunk[4096];
+    const ssize_t got = read(system_->output, chunk, sizeof chunk);
+    if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
+    else if (got == 0 || errno != EINTR) ended_ = true;
 }
 
 ChildProcess::Ending ChildProcess::finish(Clock::time_point deadline) {

@@ -3,7 +3,6 @@
 #include "Error.h"
 
 #include <cstdio>
-#include <utility>
 
 #include <windows.h>
 
@@ -84,41 +83,23 @@ ChildProcess::~ChildProcess() {
     CloseHandle(system_->output);
 }
 
-bool ChildProcess::readLine(std::string& line, Clock::time_point deadline) {
-    for (;;) {
-        const auto newline = buffer_.find('\n');
-        if (newline != std::string::npos) {
-            line = buffer_.substr(0, newline);
-            buffer_.erase(0, newline + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        if (ended_) {
-            if (buffer_.empty()) return false;
-            line = std::exchange(buffer_, {});
-            return true;
-        }
-        if (Clock::now() >= deadline) {
-            timedOut_ = true;
-            return false;
-        }
-        // Anonymous pipes cannot be waited on with a time limit: look, and sleep a little.
-        DWORD available = 0;
-        if (!PeekNamedPipe(system_->output, nullptr, 0, nullptr, &available, nullptr)) {
-            ended_ = true; // the child closed its end
-            continue;
-        }
-        if (available == 0) {
-            Sleep(5);
-            continue;
-        }
-        char chunk[4096];
-        DWORD got = 0;
-        if (ReadFile(system_->output, chunk, available < sizeof chunk ? available : sizeof chunk, &got, nullptr) && got > 0)
-            buffer_.append(chunk, got);
-        else
-            ended_ = true;
+void ChildProcess::receive(Clock::time_point) {
+    // Anonymous pipes cannot be waited on with a time limit: look, and sleep a little.
+    DWORD available = 0;
+    if (!PeekNamedPipe(system_->output, nullptr, 0, nullptr, &available, nullptr)) {
+        ended_ = true; // the child closed its end
+        return;
     }
+    if (available == 0) {
+        Sleep(5);
+        return;
+    }
+    char chunk[4096];
+    DWORD got = 0;
+    if (ReadFile(system_->output, chunk, available < sizeof chunk ? available : sizeof chunk, &got, nullptr) && got > 0)
+        buffer_.append(chunk, got);
+    else
+        ended_ = true;
 }
 
 ChildProcess::Ending ChildProcess::finish(Clock::time_point deadline) {
