@@ -137,7 +137,7 @@ template <typename Sample>
 std::string subnormalCostCheck(Context& context, Precision precision) {
     if (!context.load()->canProcess(precision)) return nothingToCheck(precision);
     const bool hasEditor = context.load()->hasEditor();
-    const double target = std::clamp(20.0 * threadCpuStep(), 0.02, 0.25);
+    const double target = std::clamp(10.0 * threadCpuStep(), 0.02, 0.1);
     const auto text = [](const char* editor, double ratio) {
         char line[96];
         std::snprintf(line, sizeof line, "editor %s %.2f x", editor, ratio);

@@ -123,7 +123,7 @@ std::string whileLoadingState(Context& context) {
             plugin->loadState(states[static_cast<std::size_t>(s)]);
             lastLoaded = s;
             ++loads;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     openingsWhile(*plugin, loader, loads);

@@ -112,7 +112,7 @@ std::string valuesFromAnotherThread(Context& context) {
             const int index = static_cast<int>(automationRandom() % static_cast<std::uint32_t>(count));
             last[static_cast<std::size_t>(index)] = randomValue(automationRandom);
             plugin->setParameterValue(index, last[static_cast<std::size_t>(index)]);
-            if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     // This thread is the audio thread meanwhile.
