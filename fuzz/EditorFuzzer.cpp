@@ -133,7 +133,8 @@ void step(Session& s, const std::uint8_t* c) {
         break;
     }
     case kSampleRate: {
-        static const float rates[] = {1000.0f, 44100.0f, 48000.0f, 96000.0f, 768000.0f, 0.0f, -1.0f, 1e30f};
+        static const float rates[] = {1000.0f, 44100.0f, 48000.0f, 768000.0f, 0.0f, -1.0f, 1e30f,
+                                      std::numeric_limits<float>::quiet_NaN()};
         plugin.dispatch(effSetSampleRate, 0, 0, nullptr, rates[c[1] % 8]);
         break;
     }

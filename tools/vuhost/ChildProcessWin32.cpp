@@ -133,13 +133,17 @@ std::string currentExecutable() {
     return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
 }
 
+namespace {
+LONG WINAPI endWithExceptionCode(EXCEPTION_POINTERS* exception) {
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+} // namespace
+
 void endOnUnhandledExceptions() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* exception) -> LONG {
-        std::fflush(stdout);
-        TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-        return EXCEPTION_EXECUTE_HANDLER;
-    });
+    SetUnhandledExceptionFilter(endWithExceptionCode);
 }
 
 } // namespace vuhost
