@@ -99,6 +99,7 @@ std::unique_ptr<Plugin> Plugin::start(const std::string& path, std::unique_ptr<V
     std::unique_ptr<Plugin> plugin(new Plugin(std::move(module), effect, path));
     plugin->ownHost_ = std::move(ownHost);
     plugin->host_ = host;
+    if (plugin->ownHost_) plugin->ownHost_->attach(effect);
     plugin->entryName_ = entryName;
     plugin->checkRecord();
     return plugin;
@@ -110,6 +111,7 @@ Plugin::Plugin(std::unique_ptr<PluginModule> module, AEffect* effect, std::strin
 Plugin::~Plugin() {
     if (mainsOn_) setMains(false);
     effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
+    if (ownHost_) ownHost_->detach(effect_);
 }
 
 void Plugin::checkRecord() const {

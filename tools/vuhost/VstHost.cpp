@@ -4,25 +4,53 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vuhost {
 
 namespace {
 std::atomic<VstHost*> currentHost{nullptr};
-}
+
+// Effects with a host of their own, so that each instance's calls reach its host when several
+// instances are loaded at once.
+struct Attachment {
+    const AEffect* effect;
+    VstHost* host;
+};
+std::mutex attachmentLock;
+std::vector<Attachment> attachments;
+} // namespace
 
 VstHost::VstHost(std::ostream* log) : log_(log), previous_(currentHost.exchange(this)) {}
 
 VstHost::~VstHost() {
     VstHost* self = this;
     currentHost.compare_exchange_strong(self, previous_);
+    std::lock_guard lock(attachmentLock);
+    std::erase_if(attachments, [this](const Attachment& a) { return a.host == this; });
 }
 
 VstHost* VstHost::current() { return currentHost.load(); }
 
-VstIntPtr VSTCALLBACK VstHost::callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                        void* ptr, float opt) {
-    VstHost* host = currentHost.load();
+void VstHost::attach(const AEffect* effect) {
+    std::lock_guard lock(attachmentLock);
+    attachments.push_back({effect, this});
+}
+
+void VstHost::detach(const AEffect* effect) {
+    std::lock_guard lock(attachmentLock);
+    std::erase_if(attachments, [effect](const Attachment& a) { return a.effect == effect; });
+}
+
+VstIntPtr VSTCALLBACK VstHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                        VstIntPtr value, void* ptr, float opt) {
+    VstHost* host = nullptr;
+    if (effect) {
+        std::lock_guard lock(attachmentLock);
+        for (const Attachment& a : attachments)
+            if (a.effect == effect) host = a.host;
+    }
+    if (!host) host = currentHost.load();
     if (!host) return opcode == audioMasterVersion ? kHostVstVersion : 0;
     return host->answer(opcode, index, value, ptr, opt);
 }

@@ -31,6 +31,9 @@ public:
                                           VstIntPtr value, void* ptr, float opt);
     // The host object answering now, or null.
     static VstHost* current();
+    // From then on this host answers the calls that name this effect, whichever is current.
+    void attach(const AEffect* effect);
+    void detach(const AEffect* effect);
 
     void setSampleRate(float rate) { sampleRate_ = rate; }
     void setBlockSize(VstInt32 size) { blockSize_ = size; }
