@@ -10,10 +10,10 @@
 // that Xtnd selects.
 #include "ChunkBuilder.h"
 #include "FuzzSupport.h"
+#include "HeadlessControl.h"
 #include "TestHost.h"
 
 #include "platform/Window.h"
-#include "platform/headless/Headless.h"
 #include "toolkit/CFrame.h"
 
 #include <cmath>
