@@ -28,7 +28,7 @@ int CheckCommand::run(const Arguments& args) {
     if (const std::string* text = args.value("seed"))
         seed = static_cast<std::uint32_t>(parseInteger(*text, "--seed", 0, 2147483647));
     std::ostream* log = args.has("log") ? &out_ : nullptr;
-    int seconds = kGroupSeconds;
+    int seconds = kCheckSeconds;
     if (const std::string* text = args.value("timeout"))
         seconds = parseInteger(*text, "--timeout", 1, 86400);
 
@@ -75,7 +75,8 @@ CheckCommand::Tally CheckCommand::runInChild(const Group& group, const std::stri
                                              std::uint32_t seed, int seconds) {
     std::vector<std::string> args = {"check", path, "--group", group.name, "--seed", std::to_string(seed)};
     if (log) args.push_back("--log");
-    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(seconds);
+    const auto limit = std::chrono::seconds(seconds);
+    auto deadline = ChildProcess::Clock::now() + limit;
     ChildProcess child(self_, args);
 
     Tally tally;
@@ -86,6 +87,7 @@ CheckCommand::Tally CheckCommand::runInChild(const Group& group, const std::stri
         if (check::isCheckLine(line, group, group.checks[reported], &status)) {
             ++reported;
             if (status != Status::Passed) ++tally.failed;
+            deadline = ChildProcess::Clock::now() + limit;
         }
         out_ << line << std::endl; // the host's log lines too, with --log
     }

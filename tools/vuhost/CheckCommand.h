@@ -18,7 +18,9 @@ struct Group;
 class CheckCommand {
 public:
     static constexpr int kDefaultSeed = 47;
-    static constexpr int kGroupSeconds = 600; // a group's process is stopped after this (--timeout)
+    // A group's process that has not finished a check this long after the one before (or its
+    // start) is stopped, and the check fails (--timeout).
+    static constexpr int kCheckSeconds = 600;
 
     // self: the vuhost program to run the groups in, or empty to run them in this process.
     CheckCommand(std::ostream& out, std::string self) : out_(out), self_(std::move(self)) {}

@@ -130,10 +130,10 @@ const char* Cli::usage() {
            "testsignal --programme writes the demonstration programme instead of the test signal.\n"
            "compare exits with 0 when the sample data are bit-identical, 1 when they differ;\n"
            "check runs the checks hosts' validators run, one line each, in five groups (audio,\n"
-           "parameters, editor, state, scan), each in a vuhost process of its own that fails\n"
-           "its check when it crashes or has not ended after S seconds (600); --group runs one\n"
-           "group in this process; --seed changes the random values (47); check exits with 0\n"
-           "when every check passed, 1 when one failed;\n"
+           "parameters, editor, state, scan), each in a vuhost process of its own; a check fails\n"
+           "when that process crashes in it or has not ended it after S seconds (600); --group\n"
+           "runs one group in this process; --seed changes the random values (47); check exits\n"
+           "with 0 when every check passed, 1 when one failed;\n"
            "every error exits with 2.\n";
 }
 
