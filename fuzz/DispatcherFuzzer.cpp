@@ -8,7 +8,9 @@
 //   7     opt, a small multiple of 0.25 or one of a few extreme values
 // The scratch buffer, 1 KiB and zero-terminated, starts as the input's first bytes: chunks,
 // speaker arrangements and strings the plug-in reads are fuzzed too. Pointers that the plug-in
-// writes a pointer into are real places; effClose is left to the end.
+// writes a pointer into are real places; effClose is left to the end. effEditOpen is left out:
+// an open editor draws at every idle, which costs a hundred times a sequence without one, so the
+// editor has a target of its own (EditorFuzzer.cpp); every other editor call reaches a closed one.
 #include "FuzzSupport.h"
 #include "TestHost.h"
 
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const VstInt32 opcode = static_cast<VstInt32>(c[0]) - 2;
-        if (opcode == effClose) continue;
+        if (opcode == effClose || opcode == effEditOpen) continue;
         const VstInt32 index = (c[1] & 0x80) && at + kRecord + 4 <= size
                                    ? word(c + kRecord)
                                    : static_cast<VstInt32>(c[1] % 16) - 2;
@@ -95,6 +97,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto saved = plugin.chunk();
     FUZZ_REQUIRE(saved.size() == 16 || (saved.size() >= 22 && saved.size() <= 276));
-    plugin.dispatch(effEditClose);
     return 0;
 }

@@ -211,6 +211,11 @@ TEST(VuhostCommandLine, RejectsBadArgumentsWithAMessage) {
         {{"process", FIXTURE_MAINONLY, signal, out, "--double"}, "the plug-in cannot process in double precision"},
         {{"testsignal", out, "--rate", "100"}, "--rate must be a whole number from 8000 to 768000, not '100'"},
         {{"compare", signal, dir.file("none.wav")}, "none.wav: no such file"},
+        {{"check", passThrough, "--group", "sound"}, "no group of checks named 'sound' (groups: audio, parameters, editor, state, scan)"},
+        {{"check", passThrough, "--seed", "-1"}, "--seed must be a whole number from 0 to 2147483647, not '-1'"},
+        {{"check", passThrough, "--timeout", "0"}, "--timeout must be a whole number from 1 to 86400, not '0'"},
+        {{"check", dir.file("none.so")}, "none.so: no such file"},
+        {{"check", FIXTURE_BADMAGIC}, "not a VST 2.4 effect record"},
     };
     for (const auto& c : cases) {
         std::string joined;

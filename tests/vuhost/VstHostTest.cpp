@@ -63,3 +63,28 @@ TEST(VstHost, AnswersTheVersionQueryEvenWithoutAHostObject) {
     EXPECT_EQ(call(audioMasterVersion), 2400);
     EXPECT_EQ(call(audioMasterAutomate, 0, 0, nullptr, 1.0f), 0);
 }
+
+TEST(VstHost, CallsNamingAnAttachedEffectReachItsHostWhicheverIsCurrent) {
+    AEffect first{}, second{}, stranger{};
+    VstHost outer;
+    outer.attach(&first);
+    {
+        VstHost inner; // the current one now
+        inner.attach(&second);
+        for (AEffect* effect : {&first, &second, &stranger, static_cast<AEffect*>(nullptr)})
+            VstHost::callback(effect, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+        EXPECT_EQ(outer.automationCount(), 1);
+        EXPECT_EQ(inner.automationCount(), 3); // its own, and the calls of no attached effect
+        // Two instances' editors asking for their sizes: each host hears its own.
+        VstHost::callback(&first, audioMasterSizeWindow, 340, 400, nullptr, 0.0f);
+        VstHost::callback(&second, audioMasterSizeWindow, 250, 303, nullptr, 0.0f);
+        EXPECT_EQ(outer.requestedWidth(), 340);
+        EXPECT_EQ(inner.requestedWidth(), 250);
+    }
+    // The inner host gone, the outer one answers again, and a detached effect is a stranger.
+    outer.detach(&first);
+    VstHost::callback(&second, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+    VstHost::callback(&first, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+    EXPECT_EQ(outer.automationCount(), 3);
+    EXPECT_EQ(VstHost::current(), &outer);
+}

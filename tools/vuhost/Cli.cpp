@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "AudioFile.h"
+#include "CheckCommand.h"
 #include "Error.h"
 #include "PluginCommands.h"
 #include "RenderCommand.h"
@@ -31,6 +32,7 @@ const std::vector<CommandSyntax>& commands() {
         {"render", 1, 1, {"out", "fps", "size", "label", "seconds", "window"}, {"log"}, true},
         {"testsignal", 1, 0, {"rate"}, {"programme"}, false},
         {"compare", 2, 0, {}, {}, false},
+        {"check", 1, 0, {"group", "seed", "timeout"}, {"log"}, false},
     };
     return table;
 }
@@ -118,6 +120,7 @@ const char* Cli::usage() {
            "                [--set NAME=VALUE]... [--label TEXT] [--seconds S] [--window x11] [--log]\n"
            "  vuhost testsignal OUT.wav [--rate R] [--programme]\n"
            "  vuhost compare A.wav B.wav\n"
+           "  vuhost check PLUGIN [--group NAME] [--seed N] [--timeout S] [--log]\n"
            "NAME is a parameter name and VALUE a normalised value from 0 to 1.\n"
            "render opens the editor, plays IN.wav (or silence) through the plug-in and writes\n"
            "frame-NNNN.png at N frames per second (30), contact-sheet.png and final.png to DIR;\n"
@@ -126,6 +129,11 @@ const char* Cli::usage() {
            "thread, frames read back from the X server) instead of vuhost's own display.\n"
            "testsignal --programme writes the demonstration programme instead of the test signal.\n"
            "compare exits with 0 when the sample data are bit-identical, 1 when they differ;\n"
+           "check runs the checks hosts' validators run, one line each, in five groups (audio,\n"
+           "parameters, editor, state, scan), each in a vuhost process of its own; a check fails\n"
+           "when that process crashes in it or has not ended it after S seconds (600); --group\n"
+           "runs one group in this process; --seed changes the random values (47); check exits\n"
+           "with 0 when every check passed, 1 when one failed;\n"
            "every error exits with 2.\n";
 }
 
@@ -159,6 +167,7 @@ int Cli::run(const std::vector<std::string>& args) {
 int Cli::dispatch(const Arguments& args) {
     if (args.command == "testsignal") return testSignal(args);
     if (args.command == "compare") return compare(args);
+    if (args.command == "check") return CheckCommand(out_, self_).run(args);
     PluginCommands plugin(out_);
     if (args.command == "info") return plugin.info(args);
     if (args.command == "process") return plugin.process(args);

@@ -25,7 +25,10 @@ struct Arguments {
 
 class Cli {
 public:
-    Cli(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    // self is the path of the vuhost program (for `check`, which runs its groups in children of
+    // its own), empty when the command line runs inside another program.
+    Cli(std::ostream& out, std::ostream& err, std::string self = {})
+        : out_(out), err_(err), self_(std::move(self)) {}
     // Runs the command line (without the program name); answers the exit code.
     int run(const std::vector<std::string>& args);
 
@@ -38,6 +41,7 @@ private:
 
     std::ostream& out_;
     std::ostream& err_;
+    std::string self_;
 };
 
 // Strict number parsing for arguments; both throw Error naming the option.

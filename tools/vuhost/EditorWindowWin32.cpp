@@ -10,7 +10,10 @@ namespace vuhost {
 namespace {
 
 constexpr const char* kClassName = "vuhostEditorHost";
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// A pop-up without a caption: Wine hands such a window to no window manager, so showing and
+// destroying it wait for none (on Xvfb there is none, and each destruction of a captioned window
+// waited two seconds for it).
+constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0; // not topmost: other programs on the display may be using the real mouse
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -23,6 +23,32 @@ std::string hex32(VstInt32 value) {
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
     return text;
 }
+
+std::string categoryName(VstIntPtr category) {
+    static const char* const names[] = {"Unknown",   "Effect",      "Synth",       "Analysis",
+                                        "Mastering", "Spacializer", "RoomFx",      "SurroundFx",
+                                        "Restoration", "OfflineProcess", "Shell", "Generator"};
+    if (category >= 0 && category < static_cast<VstIntPtr>(std::size(names))) return names[category];
+    return "?";
+}
+
+std::string flagNames(VstInt32 flags) {
+    static const std::pair<VstInt32, const char*> known[] = {
+        {1 << 0, "HasEditor"},      {1 << 1, "HasClip"},        {1 << 2, "HasVu"},
+        {1 << 3, "CanMono"},        {1 << 4, "CanReplacing"},   {1 << 5, "ProgramChunks"},
+        {1 << 8, "IsSynth"},        {1 << 9, "NoSoundInStop"},  {1 << 10, "ExtIsAsync"},
+        {1 << 11, "ExtHasBuffer"},  {1 << 12, "CanDoubleReplacing"}};
+    std::string names;
+    VstInt32 rest = flags;
+    for (const auto& [bit, name] : known) {
+        if (!(flags & bit)) continue;
+        names += names.empty() ? "" : " ";
+        names += name;
+        rest &= ~bit;
+    }
+    if (rest) names += (names.empty() ? "" : " ") + hex32(rest);
+    return names.empty() ? "none" : names;
+}
 } // namespace
 
 std::string printable(const std::string& text) {
@@ -46,7 +72,16 @@ std::string fourCC(VstInt32 code) {
     return "'" + printable(chars) + "'";
 }
 
-std::unique_ptr<Plugin> Plugin::load(const std::string& path) {
+std::unique_ptr<Plugin> Plugin::load(const std::string& path) { return start(path, nullptr); }
+
+std::unique_ptr<HostedPlugin> Plugin::loadHosted(const std::string& path, std::ostream* log) {
+    auto plugin = start(path, std::make_unique<VstHost>(log));
+    plugin->open();
+    return plugin;
+}
+
+std::unique_ptr<Plugin> Plugin::start(const std::string& path, std::unique_ptr<VstHost> ownHost) {
+    VstHost* host = ownHost ? ownHost.get() : VstHost::current();
     auto module = PluginModule::load(path);
     const VstPluginMainProc entry = module->entryPoint();
     const std::string entryName = module->entryPointName();
@@ -62,6 +97,9 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path) {
     if (!effect->dispatcher)
         throw Error(path + ": the effect record has no dispatcher");
     std::unique_ptr<Plugin> plugin(new Plugin(std::move(module), effect, path));
+    plugin->ownHost_ = std::move(ownHost);
+    plugin->host_ = host;
+    if (plugin->ownHost_) plugin->ownHost_->attach(effect);
     plugin->entryName_ = entryName;
     plugin->checkRecord();
     return plugin;
@@ -73,6 +111,7 @@ Plugin::Plugin(std::unique_ptr<PluginModule> module, AEffect* effect, std::strin
 Plugin::~Plugin() {
     if (mainsOn_) setMains(false);
     effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
+    if (ownHost_) ownHost_->detach(effect_);
 }
 
 void Plugin::checkRecord() const {
@@ -140,12 +179,6 @@ void Plugin::setParameter(int index, float value) {
     effect_->setParameter(effect_, index, value);
 }
 
-int Plugin::findParameter(const std::string& name) const {
-    for (int i = 0; i < parameterCount(); ++i)
-        if (parameterName(i) == name) return i;
-    return -1;
-}
-
 bool Plugin::canReplacing() const {
     return (effect_->flags & effFlagsCanReplacing) && effect_->processReplacing;
 }
@@ -177,6 +210,62 @@ void Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frames) 
 
 void Plugin::processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames) {
     effect_->processDoubleReplacing(effect_, inputs, outputs, frames);
+}
+
+HostedPlugin::Identity Plugin::identity() const {
+    Identity id;
+    id.format = "VST 2.4";
+    id.name = printable(text(effGetEffectName));
+    if (id.name.empty()) id.name = printable(text(effGetProductString));
+    id.vendor = printable(text(effGetVendorString));
+    id.version = std::to_string(effect_->version);
+    id.id = fourCC(effect_->uniqueID);
+    return id;
+}
+
+std::vector<std::pair<std::string, std::string>> Plugin::details() const {
+    const AEffect& e = *effect_;
+    const VstIntPtr category = dispatch(effGetPlugCategory);
+    return {
+        {"entry point", entryName_},
+        {"magic", fourCC(e.magic) + " " + hex32(e.magic)},
+        {"unique ID", fourCC(e.uniqueID) + " " + hex32(e.uniqueID)},
+        {"version", std::to_string(e.version)},
+        {"effect name", printable(text(effGetEffectName))},
+        {"vendor", printable(text(effGetVendorString))},
+        {"product", printable(text(effGetProductString))},
+        {"vendor version", std::to_string(dispatch(effGetVendorVersion))},
+        {"VST version", std::to_string(dispatch(effGetVstVersion))},
+        {"category", std::to_string(category) + " (" + categoryName(category) + ")"},
+        {"flags", hex32(e.flags) + " (" + flagNames(e.flags) + ")"},
+        {"inputs", std::to_string(e.numInputs)},
+        {"outputs", std::to_string(e.numOutputs)},
+        {"programs", std::to_string(e.numPrograms)},
+        {"initial delay", std::to_string(e.initialDelay)},
+    };
+}
+
+void Plugin::configure(const AudioSetup& setup) {
+    if (host_) {
+        host_->setSampleRate(static_cast<float>(setup.sampleRate));
+        host_->setBlockSize(setup.maxBlock);
+    }
+    setSampleRate(static_cast<float>(setup.sampleRate));
+    setBlockSize(setup.maxBlock);
+    setSpeakerArrangement(setup.channels);
+    setProcessPrecision(setup.precision == Precision::Double);
+}
+
+std::pair<int, int> Plugin::editorSize() const {
+    ERect* rect = nullptr;
+    dispatch(effEditGetRect, 0, 0, &rect);
+    if (!rect) return {0, 0};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+void Plugin::setEditorResizer(std::function<bool(int, int)> resizer) {
+    if (!host_) throw Error(path_ + ": no host answers the plug-in's window requests");
+    host_->setWindowResizer(std::move(resizer));
 }
 
 } // namespace vuhost

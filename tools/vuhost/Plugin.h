@@ -1,8 +1,10 @@
-// One plug-in instance driven by vuhost: the library, the effect record its entry point returned,
-// and typed wrappers around the dispatcher. Destruction ends processing and closes the instance
-// through effClose before the library is unloaded.
+// One VST 2.4 plug-in instance driven by vuhost: the library, the effect record its entry point
+// returned, and typed wrappers around the dispatcher; and the same instance as a HostedPlugin.
+// Destruction ends processing and closes the instance through effClose before the library is
+// unloaded.
 #pragma once
 
+#include "HostedPlugin.h"
 #include "PluginModule.h"
 #include "VstHost.h"
 
@@ -13,12 +15,16 @@
 
 namespace vuhost {
 
-class Plugin {
+class Plugin final : public HostedPlugin {
 public:
     // Loads the library, calls its entry point with the host's callback and checks the record it
-    // returns. Throws Error for every way this can fail.
+    // returns. The host object that exists at that time (if any) answers the plug-in's calls.
+    // Throws Error for every way this can fail.
     static std::unique_ptr<Plugin> load(const std::string& path);
-    ~Plugin();
+    // The same with a host object of the instance's own (log as for VstHost), and opened
+    // (effOpen): what the format-neutral commands use.
+    static std::unique_ptr<HostedPlugin> loadHosted(const std::string& path, std::ostream* log);
+    ~Plugin() override;
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
@@ -43,14 +49,12 @@ public:
     // sides); answers whether the plug-in accepted it.
     bool setSpeakerArrangement(int channels);
 
-    int parameterCount() const { return effect_->numParams; }
-    std::string parameterName(int index) const { return text(effGetParamName, index); }
-    std::string parameterLabel(int index) const { return text(effGetParamLabel, index); }
-    std::string parameterDisplay(int index) const { return text(effGetParamDisplay, index); }
+    int parameterCount() const override { return effect_->numParams; }
+    std::string parameterName(int index) const override { return text(effGetParamName, index); }
+    std::string parameterLabel(int index) const override { return text(effGetParamLabel, index); }
+    std::string parameterDisplay(int index) const override { return text(effGetParamDisplay, index); }
     float getParameter(int index) const;
     void setParameter(int index, float value);
-    // The index of the parameter with this name, or -1.
-    int findParameter(const std::string& name) const;
 
     bool usesChunks() const { return (effect_->flags & effFlagsProgramChunks) != 0; }
     bool canReplacing() const;
@@ -61,10 +65,44 @@ public:
     void processReplacing(float** inputs, float** outputs, VstInt32 frames);
     void processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames);
 
+    // HostedPlugin
+    Identity identity() const override;
+    std::vector<std::pair<std::string, std::string>> details() const override;
+    double parameterValue(int index) const override { return getParameter(index); }
+    void setParameterValue(int index, double value) override {
+        setParameter(index, static_cast<float>(value));
+    }
+    bool hasState() const override { return usesChunks(); }
+    std::vector<std::uint8_t> saveState() override { return getChunk(); }
+    void loadState(const std::vector<std::uint8_t>& bytes) override { setChunk(bytes); }
+    int inputCount() const override { return effect_->numInputs; }
+    int outputCount() const override { return effect_->numOutputs; }
+    bool canProcess(Precision precision) const override {
+        return precision == Precision::Double ? canDoubleReplacing() : canReplacing();
+    }
+    void configure(const AudioSetup& setup) override;
+    void activate() override { setMains(true); }
+    void deactivate() override { setMains(false); }
+    void process(float** inputs, float** outputs, int frames) override {
+        processReplacing(inputs, outputs, frames);
+    }
+    void process(double** inputs, double** outputs, int frames) override {
+        processDoubleReplacing(inputs, outputs, frames);
+    }
+    bool hasEditor() const override { return (effect_->flags & effFlagsHasEditor) != 0; }
+    std::pair<int, int> editorSize() const override;
+    bool openEditor(void* parent) override { return dispatch(effEditOpen, 0, 0, parent) != 0; }
+    void idleEditor() override { dispatch(effEditIdle); }
+    void closeEditor() override { dispatch(effEditClose); }
+    void setEditorResizer(std::function<bool(int, int)> resizer) override;
+
 private:
     Plugin(std::unique_ptr<PluginModule> module, AEffect* effect, std::string path);
+    static std::unique_ptr<Plugin> start(const std::string& path, std::unique_ptr<VstHost> ownHost);
     void checkRecord() const;
 
+    std::unique_ptr<VstHost> ownHost_;     // gone after the library: it answers effClose's calls
+    VstHost* host_ = nullptr;              // the one answering this instance, if any
     std::unique_ptr<PluginModule> module_; // unloaded last
     AEffect* effect_;
     std::string path_;

@@ -7,11 +7,11 @@
 
 namespace vuhost {
 
-class Plugin;
+class HostedPlugin;
 
 // Applies --set NAME=VALUE in order, by parameter name; throws Error for an unknown name or a
 // value outside 0 to 1.
-void applySettings(Plugin& plugin, const Arguments& args);
+void applySettings(HostedPlugin& plugin, const Arguments& args);
 
 class PluginCommands {
 public:

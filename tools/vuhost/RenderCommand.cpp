@@ -6,9 +6,8 @@
 #include "EditorThread.h"
 #include "EditorWindow.h"
 #include "Error.h"
-#include "Plugin.h"
 #include "PluginCommands.h"
-#include "VstHost.h"
+#include "PluginFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,22 +55,16 @@ Options parseOptions(const Arguments& args) {
 
 // Restores the label the way a host restores a project: through a labelled state chunk that
 // carries the plug-in's current parameter values.
-void restoreLabel(Plugin& plugin, const std::string& label) {
-    const std::vector<std::uint8_t> current = plugin.getChunk();
+void restoreLabel(HostedPlugin& plugin, const std::string& label) {
+    const std::vector<std::uint8_t> current = plugin.saveState();
     const DecodedChunk decoded = ChunkFormat::decode(current, plugin.parameterCount());
     std::vector<float> values = decoded.values;
     if (decoded.form == DecodedChunk::Form::Unrecognised) {
         values.clear();
-        for (int i = 0; i < plugin.parameterCount(); ++i) values.push_back(plugin.getParameter(i));
+        for (int i = 0; i < plugin.parameterCount(); ++i)
+            values.push_back(static_cast<float>(plugin.parameterValue(i)));
     }
-    plugin.setChunk(ChunkFormat::encode(values, label));
-}
-
-std::pair<int, int> editorRect(const Plugin& plugin) {
-    ERect* rect = nullptr;
-    plugin.dispatch(effEditGetRect, 0, 0, &rect);
-    if (!rect) return {0, 0};
-    return {rect->right - rect->left, rect->bottom - rect->top};
+    plugin.loadState(ChunkFormat::encode(values, label));
 }
 
 void checkEditorSize(std::pair<int, int> size) {
@@ -89,8 +82,8 @@ std::string frameName(std::size_t index) {
 // Feeds the plug-in audio block by block: the file's frames, then silence.
 class AudioFeed {
 public:
-    AudioFeed(Plugin& plugin, const AudioData& audio) : plugin_(plugin), audio_(audio) {
-        const int ins = plugin.record().numInputs, outs = plugin.record().numOutputs;
+    AudioFeed(HostedPlugin& plugin, const AudioData& audio) : plugin_(plugin), audio_(audio) {
+        const int ins = plugin.inputCount(), outs = plugin.outputCount();
         inputs_.assign(std::size_t(ins), std::vector<float>(RenderCommand::kBlockSize));
         outputs_.assign(std::size_t(outs), std::vector<float>(RenderCommand::kBlockSize));
         for (auto& c : inputs_) inPointers_.push_back(c.data());
@@ -102,7 +95,7 @@ public:
             const std::size_t count = std::min<std::size_t>(end - position_, RenderCommand::kBlockSize);
             for (std::size_t c = 0; c < inputs_.size(); ++c)
                 for (std::size_t i = 0; i < count; ++i) inputs_[c][i] = sample(position_ + i, c);
-            plugin_.processReplacing(inPointers_.data(), outPointers_.data(), VstInt32(count));
+            plugin_.process(inPointers_.data(), outPointers_.data(), int(count));
             position_ += count;
         }
     }
@@ -114,7 +107,7 @@ private:
         return static_cast<float>(audio_.samples[frame * std::size_t(audio_.channels) + from]);
     }
 
-    Plugin& plugin_;
+    HostedPlugin& plugin_;
     const AudioData& audio_;
     std::vector<std::vector<float>> inputs_, outputs_;
     std::vector<float*> inPointers_, outPointers_;
@@ -145,55 +138,52 @@ int RenderCommand::run(const Arguments& args) {
     if (!std::filesystem::is_directory(options.outDir))
         throw Error(options.outDir.string() + ": cannot make the output folder");
 
-    VstHost host(args.has("log") ? &out_ : nullptr);
-    host.setSampleRate(float(input.sampleRate));
-    host.setBlockSize(kBlockSize);
-    auto plugin = Plugin::load(args.positional[0]);
-    if (!(plugin->record().flags & effFlagsHasEditor)) throw Error(args.positional[0] + ": the plug-in has no editor");
-    plugin->open();
-    plugin->setSampleRate(float(input.sampleRate));
-    plugin->setBlockSize(kBlockSize);
+    auto plugin = loadPlugin(args.positional[0], args.has("log") ? &out_ : nullptr);
+    if (!plugin->hasEditor()) throw Error(args.positional[0] + ": the plug-in has no editor");
+    HostedPlugin::AudioSetup setup;
+    setup.sampleRate = input.sampleRate;
+    setup.maxBlock = kBlockSize;
+    setup.channels = input.channels == 1 ? 1 : 2;
+    plugin->configure(setup);
     if (options.label) restoreLabel(*plugin, *options.label);
     applySettings(*plugin, args);
-    plugin->setSpeakerArrangement(input.channels == 1 ? 1 : 2);
-    plugin->setProcessPrecision(false);
-    if (!plugin->canReplacing()) throw Error(args.positional[0] + ": the plug-in cannot process in single precision");
+    if (!plugin->canProcess(HostedPlugin::Precision::Single))
+        throw Error(args.positional[0] + ": the plug-in cannot process in single precision");
 
     // As hosts do: a window of the size the editor reports, opened, then fitted to the size it
     // reports once open.
-    const auto before = editorRect(*plugin);
+    const auto before = plugin->editorSize();
     checkEditorSize(before);
     auto window = EditorWindow::create(before.first, before.second, options.window);
-    host.setWindowResizer([&window](int w, int h) { return window && window->resize(w, h); });
+    plugin->setEditorResizer([&window](int w, int h) { return window && window->resize(w, h); });
     // In a real window, as the stricter Linux hosts do: the editor opens on this thread and idles
     // on another (the headless display serves one thread only).
     std::unique_ptr<EditorThread> idleThread;
     if (options.window == EditorWindow::System::X11) idleThread = std::make_unique<EditorThread>();
     const auto idle = [&] {
-        if (idleThread) idleThread->run([&] { plugin->dispatch(effEditIdle); });
-        else plugin->dispatch(effEditIdle);
+        if (idleThread) idleThread->run([&] { plugin->idleEditor(); });
+        else plugin->idleEditor();
     };
     // Whatever happens from here on, the editor is closed before its window goes.
     struct OpenEditor {
-        Plugin& plugin;
-        VstHost& host;
+        HostedPlugin& plugin;
         bool open = false;
         ~OpenEditor() {
-            if (open) plugin.dispatch(effEditClose);
-            host.setWindowResizer(nullptr);
+            if (open) plugin.closeEditor();
+            plugin.setEditorResizer(nullptr);
         }
-    } editor{*plugin, host};
-    editor.open = plugin->dispatch(effEditOpen, 0, 0, window->handle()) != 0;
+    } editor{*plugin};
+    editor.open = plugin->openEditor(window->handle());
     if (!editor.open) throw Error(args.positional[0] + ": the editor did not open");
-    const auto opened = editorRect(*plugin);
+    const auto opened = plugin->editorSize();
     checkEditorSize(opened);
     if (opened != before) window->resize(opened.first, opened.second);
     if (options.size) {
         const int xtnd = plugin->findParameter("Xtnd");
         if (xtnd < 0) throw Error("--size needs a parameter named Xtnd");
-        plugin->setParameter(xtnd, *options.size == "large" ? 1.0f : 0.0f);
+        plugin->setParameterValue(xtnd, *options.size == "large" ? 1.0 : 0.0);
     }
-    plugin->setMains(true);
+    plugin->activate();
 
     const std::vector<std::size_t> sheetFrames = ContactSheet::pick(frameCount);
     std::vector<TimedFrame> kept;
@@ -211,10 +201,10 @@ int RenderCommand::run(const Arguments& args) {
         if (std::binary_search(sheetFrames.begin(), sheetFrames.end(), k))
             kept.push_back({last, int(ms)});
     }
-    plugin->setMains(false);
-    plugin->dispatch(effEditClose);
+    plugin->deactivate();
+    plugin->closeEditor();
     editor.open = false;
-    host.setWindowResizer(nullptr);
+    plugin->setEditorResizer(nullptr);
     const std::string clock = window->clockKind();
     window.reset();
 

@@ -31,26 +31,22 @@ private:
 };
 
 template <typename Sample>
-void run(Plugin& plugin, const AudioData& input, AudioData& output, int blockSize) {
-    const AEffect& record = plugin.record();
+void run(HostedPlugin& plugin, const AudioData& input, AudioData& output, int blockSize) {
+    const int inputs = plugin.inputCount();
     const auto fileChannels = static_cast<std::size_t>(input.channels);
     const auto outChannels = static_cast<std::size_t>(output.channels);
-    BlockBuffers<Sample> buffers(record.numInputs, record.numOutputs, blockSize);
+    BlockBuffers<Sample> buffers(inputs, plugin.outputCount(), blockSize);
     const std::size_t frames = input.frames();
     for (std::size_t start = 0; start < frames; start += static_cast<std::size_t>(blockSize)) {
         const auto count = std::min<std::size_t>(static_cast<std::size_t>(blockSize), frames - start);
-        for (int c = 0; c < record.numInputs; ++c) {
+        for (int c = 0; c < inputs; ++c) {
             Sample* in = buffers.inputs()[c];
             const std::size_t source = static_cast<std::size_t>(c) % fileChannels;
             for (std::size_t n = 0; n < count; ++n)
                 in[n] = static_cast<Sample>(input.samples[(start + n) * fileChannels + source]);
         }
         buffers.clearOutputs();
-        if constexpr (sizeof(Sample) == sizeof(float))
-            plugin.processReplacing(buffers.inputs(), buffers.outputs(), static_cast<VstInt32>(count));
-        else
-            plugin.processDoubleReplacing(buffers.inputs(), buffers.outputs(),
-                                          static_cast<VstInt32>(count));
+        plugin.process(buffers.inputs(), buffers.outputs(), static_cast<int>(count));
         for (std::size_t c = 0; c < outChannels; ++c) {
             const Sample* out = buffers.outputs()[c];
             for (std::size_t n = 0; n < count; ++n)
@@ -61,20 +57,19 @@ void run(Plugin& plugin, const AudioData& input, AudioData& output, int blockSiz
 
 } // namespace
 
-AudioData Renderer::render(Plugin& plugin, const AudioData& input, const Options& options) {
+AudioData Renderer::render(HostedPlugin& plugin, const AudioData& input, const Options& options) {
     if (options.blockSize < 1 || options.blockSize > kMaxBlockSize)
         throw Error("block size must be between 1 and " + std::to_string(kMaxBlockSize));
     if (input.channels < 1) throw Error("the input has no channels");
-    const AEffect& record = plugin.record();
-    if (record.numOutputs < 1) throw Error("the plug-in has no outputs");
-    if (options.doublePrecision && !plugin.canDoubleReplacing())
+    if (plugin.outputCount() < 1) throw Error("the plug-in has no outputs");
+    if (options.doublePrecision && !plugin.canProcess(HostedPlugin::Precision::Double))
         throw Error("the plug-in cannot process in double precision");
-    if (!options.doublePrecision && !plugin.canReplacing())
-        throw Error("the plug-in cannot process in single precision (no processReplacing)");
+    if (!options.doublePrecision && !plugin.canProcess(HostedPlugin::Precision::Single))
+        throw Error("the plug-in cannot process in single precision");
 
     AudioData output;
     output.sampleRate = input.sampleRate;
-    output.channels = std::min(input.channels, record.numOutputs);
+    output.channels = std::min(input.channels, plugin.outputCount());
     output.encoding = input.encoding;
     output.nativeFormat = input.channels == output.channels ? input.nativeFormat : 0;
     output.samples.assign(input.frames() * static_cast<std::size_t>(output.channels), 0.0);

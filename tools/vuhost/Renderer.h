@@ -2,7 +2,7 @@
 #pragma once
 
 #include "AudioData.h"
-#include "Plugin.h"
+#include "HostedPlugin.h"
 
 namespace vuhost {
 
@@ -16,9 +16,9 @@ public:
     };
 
     // Feeds the plug-in's inputs from the file's channels (a mono file feeds every input) and
-    // returns as many of its outputs as the file has channels. The plug-in must be open, set up
-    // and switched on. Throws Error when the plug-in cannot process this way.
-    static AudioData render(Plugin& plugin, const AudioData& input, const Options& options);
+    // returns as many of its outputs as the file has channels. The plug-in must be configured
+    // for this and active. Throws Error when the plug-in cannot process this way.
+    static AudioData render(HostedPlugin& plugin, const AudioData& input, const Options& options);
 };
 
 } // namespace vuhost

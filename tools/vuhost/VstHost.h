@@ -19,8 +19,9 @@ public:
     static constexpr const char* kProduct = "vuhost";
     static constexpr VstIntPtr kVendorVersion = 1;
 
-    // The host callback answers for this object while it exists. log, when given, receives one
-    // line for each automation, begin-edit, end-edit and window-size request.
+    // The host callback answers for this object while it exists (the newest one, when several
+    // do). log, when given, receives one line for each automation, begin-edit, end-edit and
+    // window-size request.
     explicit VstHost(std::ostream* log = nullptr);
     ~VstHost();
     VstHost(const VstHost&) = delete;
@@ -28,13 +29,19 @@ public:
 
     static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                           VstIntPtr value, void* ptr, float opt);
+    // The host object answering now, or null.
+    static VstHost* current();
+    // From then on this host answers the calls that name this effect, whichever is current.
+    void attach(const AEffect* effect);
+    void detach(const AEffect* effect);
 
     void setSampleRate(float rate) { sampleRate_ = rate; }
     void setBlockSize(VstInt32 size) { blockSize_ = size; }
 
     // Who carries out the plug-in's requests to resize its editor window (audioMasterSizeWindow);
-    // without one, every plausible request is answered yes.
+    // without one, every plausible request is answered yes. A request may come on any thread.
     void setWindowResizer(std::function<bool(int width, int height)> resizer) {
+        std::lock_guard lock(resizerLock_);
         resizer_ = std::move(resizer);
     }
 
@@ -57,16 +64,20 @@ public:
 private:
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
     static void copyText(void* ptr, const char* text, std::size_t limit);
+    void logLine(const std::function<void(std::ostream&)>& write);
 
     std::ostream* log_;
-    float sampleRate_ = 44100.0f;
-    VstInt32 blockSize_ = 512;
+    std::mutex logLock_;
+    VstHost* previous_; // answers again when this one goes
+    std::atomic<float> sampleRate_{44100.0f};
+    std::atomic<VstInt32> blockSize_{512};
     std::atomic<int> automations_{0};
     std::atomic<int> editsBegun_{0};
     mutable std::mutex automationLock_;
     Automation lastAutomation_;
     std::atomic<int> width_{0};
     std::atomic<int> height_{0};
+    std::mutex resizerLock_;
     std::function<bool(int, int)> resizer_;
 };
 

@@ -1,4 +1,5 @@
 // vuhost: a command-line VST 2.4 host for testing plug-ins.
+#include "ChildProcess.h"
 #include "Cli.h"
 
 #include <iostream>
@@ -7,5 +8,5 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return vuhost::Cli(std::cout, std::cerr).run(args);
+    return vuhost::Cli(std::cout, std::cerr, vuhost::currentExecutable()).run(args);
 }
