@@ -56,8 +56,9 @@ void MeterOutputs::PeakHold::take(double top, uint32_t count, uint64_t holdFrame
     remaining = holdFrames;
 }
 
-void MeterOutputs::process(const float* inLeft, const float* inRight, float* outLeft,
-                           float* outRight, uint32_t frames, effect::ChannelMode mode) {
+template <effect::ChannelMode Mode>
+void MeterOutputs::processRuns(const float* inLeft, const float* inRight, float* outLeft,
+                               float* outRight, uint32_t frames) {
     for (uint32_t start = 0; start < frames; start += kRunFrames) {
         const uint32_t count = std::min(kRunFrames, frames - start);
         const float* inL = inLeft + start;
@@ -70,12 +71,29 @@ void MeterOutputs::process(const float* inLeft, const float* inRight, float* out
                 const float r = inR[n];
                 outL[n] = l;
                 outR[n] = r;
-                const effect::LevelPair pair = effect::levelsFor(mode, false, l, r);
+                const effect::LevelPair pair = effect::levelsFor(Mode, false, l, r);
                 return meter::FrameLevels{pair.first, pair.second};
             });
         peaks[0].take(top.first, count, holdFrames);
         peaks[1].take(top.second, count, holdFrames);
     }
+}
+
+void MeterOutputs::process(const float* inLeft, const float* inRight, float* outLeft,
+                           float* outRight, uint32_t frames, effect::ChannelMode mode) {
+    // The mode chosen once per block, not per frame.
+    switch (mode) {
+    case effect::ChannelMode::mean:
+        processRuns<effect::ChannelMode::mean>(inLeft, inRight, outLeft, outRight, frames);
+        return;
+    case effect::ChannelMode::leftRight:
+        break;
+    case effect::ChannelMode::meanDifference:
+        processRuns<effect::ChannelMode::meanDifference>(inLeft, inRight, outLeft, outRight,
+                                                         frames);
+        return;
+    }
+    processRuns<effect::ChannelMode::leftRight>(inLeft, inRight, outLeft, outRight, frames);
 }
 
 MeterOutputs::Values MeterOutputs::values() const {

@@ -44,6 +44,10 @@ private:
         void take(double top, uint32_t count, uint64_t holdFrames);
     };
 
+    template <effect::ChannelMode Mode>
+    void processRuns(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                     uint32_t frames);
+
     meter::VuBallistics left;
     meter::VuBallistics right;
     std::array<PeakHold, 2> peaks{};
