@@ -38,6 +38,8 @@ public:
         return meter::VuBallistics::feedRunPair(left.ballistics, right.ballistics, count,
                                                 static_cast<LevelsAt&&>(levelsAt));
     }
+    // The level of a filter run elsewhere (see VuBallistics::showLevel).
+    void showLevel(double level) { ballistics.showLevel(level); }
     // The filter at rest with coefficients for `sampleRate`; must not overlap feedLevel.
     void setupFilter(double sampleRate) { ballistics.setupFilter(sampleRate); }
     void setReferenceLevel(double referenceDb) { ballistics.setReferenceLevel(referenceDb); }

@@ -54,6 +54,12 @@ public:
     template <typename LevelsAt>
     static FrameLevels feedRunPair(VuBallistics& a, VuBallistics& b, std::size_t count,
                                    LevelsAt&& levelsAt);
+    // A meter whose filter runs elsewhere (in another process): shows `level` as its filter output
+    // and raises the dirty mark. Must not overlap feedLevel on the same object.
+    void showLevel(double level) {
+        y0.store(level, std::memory_order_relaxed);
+        dirty->store(true, std::memory_order_relaxed);
+    }
     // Puts the filter at rest and computes the coefficients for `sampleRate`. Must not overlap
     // feedLevel on the same object.
     void setupFilter(double sampleRate);

@@ -4,7 +4,6 @@
 #include "LilvFixture.h"
 #include "TestHost.h"
 
-#include "plugin/lv2/MeterOutputs.h"
 #include "plugin/lv2/Uris.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +171,7 @@ TEST(PluginInstance, NeedlePortsCarryTheVst2FilterOutputAfterEveryBlock) {
                     // rest it gives the editor the double to 48 bits.
                     differing += std::bit_cast<uint32_t>(level) !=
                                  std::bit_cast<uint32_t>(static_cast<float>(expected));
-                    differing += std::fabs(lv2plugin::MeterOutputs::levelFrom(level, rest) - expected) >
+                    differing += std::fabs(lv2plugin::levelFromPorts(level, rest) - expected) >
                                  std::ldexp(std::fabs(expected), -47);
                 }
             }

@@ -29,6 +29,10 @@ void sleep(uint32_t milliseconds);
 void pointerButtons(RawMouseState& state);
 void pointerPosition(int& x, int& y);
 
+// The X11 window the editor in the host window `handle` shows its pictures in (a child of that
+// window, made with the first picture); 0 when there is none.
+uint32_t shownWindow(const void* handle);
+
 // Reads and delivers the waiting events of the editor in the host window `handle`, then the
 // software backend's paint requests there; never blocks.
 void processEvents(const void* handle);

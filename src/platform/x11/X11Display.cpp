@@ -199,6 +199,11 @@ Entry* entryOfField(Window field) {
 
 const RvHeadlessDisplay* display() { return &table; }
 
+uint32_t shownWindow(const void* handle) {
+    const Entry* e = find(handle);
+    return e && e->session->usable() ? e->session->window() : 0;
+}
+
 bool active() { return attachedCount.load() > 0; }
 
 uint32_t tickCount() {

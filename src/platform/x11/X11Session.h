@@ -41,6 +41,8 @@ public:
     // The host window and the connection still stand.
     bool usable() const { return !broken && !hostGone; }
     bool hostSize(int32_t& width, int32_t& height) const;
+    // The window the pictures are shown in, a child of the host's; 0 before the first picture.
+    uint32_t window() const { return childGone ? 0 : child; }
     bool resizeHost(int32_t width, int32_t height);
 
     // The picture of the window at (x, y) in the host window: the child window follows its place

@@ -110,11 +110,4 @@ MeterOutputs::Values MeterOutputs::values() const {
     return values;
 }
 
-double MeterOutputs::levelFrom(float level, float rest) {
-    if (!std::isfinite(level)) {
-        return level;
-    }
-    return static_cast<double>(level) + static_cast<double>(rest);
-}
-
 } // namespace lv2plugin

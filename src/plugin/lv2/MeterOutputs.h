@@ -31,9 +31,6 @@ public:
     };
     Values values() const;
 
-    // The filter output the editor rebuilds from level and rest.
-    static double levelFrom(float level, float rest);
-
     const meter::VuBallistics& needle(std::size_t side) const { return side == 0 ? left : right; }
 
 private:

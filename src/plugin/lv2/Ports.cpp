@@ -80,4 +80,11 @@ float portFromParameter(uint32_t index, float parameter) {
     }
 }
 
+double levelFromPorts(float level, float rest) {
+    if (!std::isfinite(level)) {
+        return level;
+    }
+    return static_cast<double>(level) + static_cast<double>(rest);
+}
+
 } // namespace lv2plugin

@@ -41,4 +41,7 @@ float parameterFromPort(uint32_t index, float portValue);
 // Normalised parameter value -> port value, by the effect's own rules for the parameter.
 float portFromParameter(uint32_t index, float parameter);
 
+// The needle's filter output as the editor rebuilds it from a level port and its rest port.
+double levelFromPorts(float level, float rest);
+
 } // namespace lv2plugin
