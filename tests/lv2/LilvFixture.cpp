@@ -138,6 +138,37 @@ LV2_Atom_Forge& Instance::forgeMessage() {
 
 void Instance::sendForged() { send(reinterpret_cast<const LV2_Atom*>(message.data())); }
 
+void Instance::sendLabel(const std::string& text) {
+    const lv2plugin::Uris uris(*bundle.urids().mapFeature());
+    LV2_Atom_Forge& out = forgeMessage();
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&out, &frame, 0, uris.patchSet);
+    lv2_atom_forge_key(&out, uris.patchProperty);
+    lv2_atom_forge_urid(&out, uris.label);
+    lv2_atom_forge_key(&out, uris.patchValue);
+    lv2_atom_forge_string(&out, text.data(), static_cast<uint32_t>(text.size()));
+    lv2_atom_forge_pop(&out, &frame);
+    sendForged();
+}
+
+std::optional<std::string> Instance::announcedLabel() const {
+    const lv2plugin::Uris uris(*bundle.urids().mapFeature());
+    std::optional<std::string> label;
+    for (const std::vector<uint8_t>& atom : notifications()) {
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(atom.data());
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get(object, uris.patchProperty, &property, uris.patchValue, &value, 0);
+        if (object->body.otype == uris.patchSet && property != nullptr &&
+            property->type == uris.atomUrid &&
+            reinterpret_cast<const LV2_Atom_URID*>(property)->body == uris.label &&
+            value != nullptr && value->type == uris.atomString) {
+            label = std::string(static_cast<const char*>(LV2_ATOM_BODY_CONST(value)));
+        }
+    }
+    return label;
+}
+
 std::vector<std::vector<uint8_t>> Instance::notifications() const {
     std::vector<std::vector<uint8_t>> atoms;
     const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(notifyBuffer.data());

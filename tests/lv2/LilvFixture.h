@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,8 +92,12 @@ public:
     void send(const LV2_Atom* atom);
     LV2_Atom_Forge& forgeMessage(); // then call sendForged()
     void sendForged();
+    // A patch:Set of the label with `text`, as an editor sends it, for the next run.
+    void sendLabel(const std::string& text);
     // The atoms the last run wrote to the notify sequence.
     std::vector<std::vector<uint8_t>> notifications() const;
+    // The label of the last patch:Set of the label among them (read with LV2's own helpers).
+    std::optional<std::string> announcedLabel() const;
 
 private:
     void connectBuffers(bool inPlace);

@@ -60,58 +60,6 @@ std::vector<float> programme(std::size_t count, bool left) {
     return samples;
 }
 
-struct Notification {
-    LV2_URID type = 0;
-    LV2_URID property = 0;
-    std::optional<std::string> label;
-};
-
-// The patch messages the last run sent, read with LV2's own helpers.
-std::vector<Notification> notificationsOf(Instance& plugin, Bundle& bundle) {
-    lv2plugin::Uris uris(*bundle.urids().mapFeature());
-    std::vector<Notification> found;
-    for (const std::vector<uint8_t>& atom : plugin.notifications()) {
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(atom.data());
-        Notification note;
-        note.type = object->body.otype;
-        const LV2_Atom* property = nullptr;
-        const LV2_Atom* value = nullptr;
-        lv2_atom_object_get(object, uris.patchProperty, &property, uris.patchValue, &value, 0);
-        if (property != nullptr && property->type == uris.atomUrid) {
-            note.property = reinterpret_cast<const LV2_Atom_URID*>(property)->body;
-        }
-        if (value != nullptr && value->type == uris.atomString) {
-            note.label = std::string(static_cast<const char*>(LV2_ATOM_BODY_CONST(value)));
-        }
-        found.push_back(note);
-    }
-    return found;
-}
-
-std::optional<std::string> labelNotified(Instance& plugin, Bundle& bundle) {
-    lv2plugin::Uris uris(*bundle.urids().mapFeature());
-    std::optional<std::string> label;
-    for (const Notification& note : notificationsOf(plugin, bundle)) {
-        if (note.type == uris.patchSet && note.property == uris.label) {
-            label = note.label;
-        }
-    }
-    return label;
-}
-
-void sendLabel(Instance& plugin, Bundle& bundle, const std::string& text) {
-    lv2plugin::Uris uris(*bundle.urids().mapFeature());
-    LV2_Atom_Forge& forge = plugin.forgeMessage();
-    LV2_Atom_Forge_Frame frame;
-    lv2_atom_forge_object(&forge, &frame, 0, uris.patchSet);
-    lv2_atom_forge_key(&forge, uris.patchProperty);
-    lv2_atom_forge_urid(&forge, uris.label);
-    lv2_atom_forge_key(&forge, uris.patchValue);
-    lv2_atom_forge_string(&forge, text.data(), static_cast<uint32_t>(text.size()));
-    lv2_atom_forge_pop(&forge, &frame);
-    plugin.sendForged();
-}
-
 } // namespace
 
 TEST(PluginInstance, AudioPassesBitForBitAtEveryBlockSizeSeparateAndInPlace) {
@@ -231,13 +179,13 @@ TEST(PluginInstance, TheLabelFromTheEditorIsCutAsTheVst2LabelAndAnnounced) {
         SCOPED_TRACE(c.sent.size());
         Instance plugin(bundle, kRate);
         plugin.runSilence(16);
-        sendLabel(plugin, bundle, "earlier");
+        plugin.sendLabel("earlier");
         plugin.runSilence(16);
-        sendLabel(plugin, bundle, c.sent);
+        plugin.sendLabel(c.sent);
         plugin.runSilence(16);
-        EXPECT_EQ(labelNotified(plugin, bundle), c.kept);
+        EXPECT_EQ(plugin.announcedLabel(), c.kept);
         plugin.runSilence(16);
-        EXPECT_EQ(labelNotified(plugin, bundle), std::nullopt) << "announced once";
+        EXPECT_EQ(plugin.announcedLabel(), std::nullopt) << "announced once";
     }
 }
 
@@ -245,9 +193,9 @@ TEST(PluginInstance, MessagesOfTheWrongShapeAreIgnored) {
     Bundle bundle;
     lv2plugin::Uris uris(*bundle.urids().mapFeature());
     Instance plugin(bundle, kRate);
-    sendLabel(plugin, bundle, "kept");
+    plugin.sendLabel("kept");
     plugin.runSilence(8);
-    ASSERT_EQ(labelNotified(plugin, bundle), "kept");
+    ASSERT_EQ(plugin.announcedLabel(), "kept");
     // A patch:Set of the label with an integer, of another property, and an object whose
     // property claims more bytes than the object has.
     const auto forgeSet = [&](LV2_URID property, bool integer) {
@@ -275,7 +223,7 @@ TEST(PluginInstance, MessagesOfTheWrongShapeAreIgnored) {
     std::memcpy(bytes + valueSizeOffset + 8, &huge, sizeof huge);
     plugin.send(lying);
     plugin.runSilence(8);
-    EXPECT_EQ(labelNotified(plugin, bundle), std::nullopt);
+    EXPECT_EQ(plugin.announcedLabel(), std::nullopt);
     // A patch:Get makes the plug-in tell its label again: still the old one.
     LV2_Atom_Forge& forge = plugin.forgeMessage();
     LV2_Atom_Forge_Frame frame;
@@ -283,5 +231,5 @@ TEST(PluginInstance, MessagesOfTheWrongShapeAreIgnored) {
     lv2_atom_forge_pop(&forge, &frame);
     plugin.sendForged();
     plugin.runSilence(8);
-    EXPECT_EQ(labelNotified(plugin, bundle), "kept");
+    EXPECT_EQ(plugin.announcedLabel(), "kept");
 }

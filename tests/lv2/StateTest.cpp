@@ -53,35 +53,6 @@ void restoreFromTurtle(Bundle& bundle, Instance& plugin, const std::string& turt
     lilv_state_restore(state.get(), plugin.get(), nullptr, nullptr, 0, nullptr);
 }
 
-// The label the plug-in announces after a restore.
-std::optional<std::string> announcedLabel(Bundle& bundle, Instance& plugin) {
-    plugin.runSilence(4);
-    lv2plugin::Uris uris(*bundle.urids().mapFeature());
-    for (const std::vector<uint8_t>& atom : plugin.notifications()) {
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(atom.data());
-        const LV2_Atom* value = nullptr;
-        lv2_atom_object_get(object, uris.patchValue, &value, 0);
-        if (object->body.otype == uris.patchSet && value != nullptr && value->type == uris.atomString) {
-            return std::string(static_cast<const char*>(LV2_ATOM_BODY_CONST(value)));
-        }
-    }
-    return std::nullopt;
-}
-
-void setLabel(Bundle& bundle, Instance& plugin, const std::string& text) {
-    lv2plugin::Uris uris(*bundle.urids().mapFeature());
-    LV2_Atom_Forge& forge = plugin.forgeMessage();
-    LV2_Atom_Forge_Frame frame;
-    lv2_atom_forge_object(&forge, &frame, 0, uris.patchSet);
-    lv2_atom_forge_key(&forge, uris.patchProperty);
-    lv2_atom_forge_urid(&forge, uris.label);
-    lv2_atom_forge_key(&forge, uris.patchValue);
-    lv2_atom_forge_string(&forge, text.data(), static_cast<uint32_t>(text.size()));
-    lv2_atom_forge_pop(&forge, &frame);
-    plugin.sendForged();
-    plugin.runSilence(4);
-}
-
 // A saved state with the label's line replaced by `line` (empty: left out).
 std::string withLabelLine(const std::string& turtle, const std::string& line) {
     const std::string key = std::string("<") + lv2plugin::kLabelUri + ">";
@@ -102,12 +73,15 @@ TEST(State, ALabelRoundTripsThroughASavedStateIntoANewInstance) {
                                    std::string("tab\tquote\" & < >"), std::string()}) {
         SCOPED_TRACE(text);
         Instance saved(bundle, 48000.0);
-        setLabel(bundle, saved, text);
+        saved.sendLabel(text);
+        saved.runSilence(4);
         const std::string turtle = saveAsTurtle(bundle, saved);
         Instance restored(bundle, 44100.0);
-        setLabel(bundle, restored, "something else");
+        restored.sendLabel("something else");
+        restored.runSilence(4);
         restoreFromTurtle(bundle, restored, turtle);
-        EXPECT_EQ(announcedLabel(bundle, restored), text);
+        restored.runSilence(4);
+        EXPECT_EQ(restored.announcedLabel(), text);
         EXPECT_EQ(saveAsTurtle(bundle, restored), turtle);
     }
 }
@@ -115,14 +89,17 @@ TEST(State, ALabelRoundTripsThroughASavedStateIntoANewInstance) {
 TEST(State, AMissingOrMalformedLabelRestoresTheEmptyLabel) {
     Bundle bundle;
     Instance source(bundle, 48000.0);
-    setLabel(bundle, source, "to be replaced");
+    source.sendLabel("to be replaced");
+    source.runSilence(4);
     const std::string turtle = saveAsTurtle(bundle, source);
     const std::string key = std::string("<") + lv2plugin::kLabelUri + "> ";
     for (const std::string& line : {std::string(), key + "42", key + "\"1.5\"^^<http://www.w3.org/2001/XMLSchema#float>"}) {
         SCOPED_TRACE(line);
         Instance plugin(bundle, 48000.0);
-        setLabel(bundle, plugin, "held before");
+        plugin.sendLabel("held before");
+        plugin.runSilence(4);
         restoreFromTurtle(bundle, plugin, withLabelLine(turtle, line));
-        EXPECT_EQ(announcedLabel(bundle, plugin), "");
+        plugin.runSilence(4);
+        EXPECT_EQ(plugin.announcedLabel(), "");
     }
 }
