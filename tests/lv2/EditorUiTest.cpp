@@ -254,3 +254,55 @@ TEST(EditorUi, ATypedLabelReachesThePluginsSavedState) {
     lilv_free(turtle);
     lilv_state_free(state);
 }
+
+TEST(EditorUi, OneSampleAboveFullScaleLightsTheLedForAtLeast300MsAtAnyEditorRate) {
+    // The host reads the ports and tells the editor only at the editor's rate, after the blocks of
+    // that period have run in real time; the sample lies early, midway or last in a period.
+    const vuhost::Image dark = [] {
+        UiHost host;
+        settle(host);
+        return host.window().capture();
+    }();
+    // The left LED of the small editor.
+    const auto lit = [&](const vuhost::Image& picture) {
+        for (int y = 60; y < 88; ++y)
+            for (int x = 193; x < 220; ++x)
+                if (picture.at(x, y) != dark.at(x, y)) return true;
+        return false;
+    };
+    for (int rate : {10, 30}) {
+        for (double place : {0.0, 0.5, 1.0}) {
+            SCOPED_TRACE(testing::Message() << rate << " updates a second, sample at " << place);
+            UiHost host;
+            const int period = kRate / rate;
+            const int at = std::min(period - 1, int(place * period));
+            std::vector<float> left(kBlock), silence(kBlock, 0.0f);
+            auto start = std::chrono::steady_clock::now();
+            std::chrono::steady_clock::time_point firstLit{}, lastLit{};
+            bool seen = false;
+            for (int update = 0; update < 12; ++update) {
+                for (int done = 0; done < period;) {
+                    const int count = std::min<int>(kBlock, period - done);
+                    std::fill(left.begin(), left.end(), 0.0f);
+                    if (update == 1 && at >= done && at < done + count) left[std::size_t(at - done)] = 1.5f;
+                    host.run(left.data(), silence.data(), uint32_t(count), false);
+                    done += count;
+                }
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * (update + 1) / rate));
+                host.deliverOutputs();
+                host.idle();
+                const auto now = std::chrono::steady_clock::now();
+                if (lit(host.window().capture())) {
+                    if (!seen) firstLit = now;
+                    seen = true;
+                    lastLit = now;
+                } else if (seen) {
+                    lastLit = now; // the first update that shows it dark
+                    break;
+                }
+            }
+            ASSERT_TRUE(seen) << "the peak never reached the LED";
+            EXPECT_GE(lastLit - firstLit, 300ms);
+        }
+    }
+}

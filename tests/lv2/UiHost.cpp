@@ -100,10 +100,12 @@ void UiHost::write(LV2UI_Controller controller, uint32_t port, uint32_t size, ui
     }
 }
 
-void UiHost::run(const float* left, const float* right, uint32_t frames) {
+void UiHost::run(const float* left, const float* right, uint32_t frames, bool deliver) {
     std::vector<float> outLeft(frames), outRight(frames);
     instance->run(left, right, outLeft.data(), outRight.data(), frames);
-    deliverOutputs();
+    if (deliver) {
+        deliverOutputs();
+    }
 }
 
 void UiHost::runSilence(uint32_t frames) {

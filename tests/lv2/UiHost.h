@@ -32,8 +32,10 @@ public:
     // The editor's window (a child of the host's), as the editor gave it.
     uintptr_t editorWidget() const { return widget; }
 
-    // One block through the plug-in, then its outputs and messages to the editor.
-    void run(const float* left, const float* right, uint32_t frames);
+    // One block through the plug-in, then (with `deliver`) its outputs and messages to the
+    // editor; a host that tells the editor only at its own rate delivers later.
+    void run(const float* left, const float* right, uint32_t frames, bool deliver = true);
+    void deliverOutputs();
     void runSilence(uint32_t frames);
     // A control input set as a host's own control would set it, told to the editor.
     void setControl(uint32_t port, float value);
@@ -52,7 +54,6 @@ public:
 private:
     static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,
                       const void* buffer);
-    void deliverOutputs();
 
     Bundle bundleData;
     std::unique_ptr<Instance> instance;

@@ -53,7 +53,7 @@ std::unique_ptr<MeterUi> MeterUi::create(LV2UI_Write_Function write, LV2UI_Contr
     host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
     host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
     std::unique_ptr<MeterUi> ui(new MeterUi(host, *map));
-    ui->scale = scaleOption(features, ui->uris);
+    ui->editor.setHostScale(scaleOption(features, ui->uris));
     if (!ui->show(reinterpret_cast<uintptr_t>(parent))) {
         return nullptr;
     }

@@ -31,9 +31,6 @@ public:
     // never closes itself).
     int idle();
 
-    // The scale the host asked for with ui:scaleFactor (1 without), for the editor's scale.
-    float hostScale() const { return scale; }
-
 private:
     struct Host {
         LV2UI_Write_Function write = nullptr;
@@ -56,7 +53,6 @@ private:
     LV2_Atom_Forge forge{};
     EditorModel editor;
     uintptr_t shown = 0;
-    float scale = 1.0f;
     std::array<float, 2> level{};
     std::array<float, 2> rest{};
     bool levelsArrived = false;
