@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plugin->activate();
     plugin->run(16);
     FUZZ_REQUIRE(std::memcmp(in, result, sizeof in) == 0);
-    const std::string_view label = plugin->label().view();
+    const lv2plugin::LabelStore::Text text = plugin->label();
+    const std::string_view label = text.view();
     FUZZ_REQUIRE(label.size() <= 255);
     FUZZ_REQUIRE(label.find('\0') == std::string_view::npos);
     std::string saved;
