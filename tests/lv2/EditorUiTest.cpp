@@ -99,6 +99,22 @@ void click(UiHost& host, XServer& server, int x, int y, std::function<bool()> he
     settle(host);
 }
 
+// The least and largest size the window's WM_NORMAL_HINTS give: {min w, min h, max w, max h}.
+std::vector<uint32_t> sizeHints(XServer& server, xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        server.connection(),
+        xcb_get_property(server.connection(), 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    std::vector<uint32_t> limits;
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 18 * 4) {
+        const auto* hints = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        limits = {hints[5], hints[6], hints[7], hints[8]};
+    }
+    std::free(reply);
+    return limits;
+}
+
 void clickControl(UiHost& host, XServer& server, int x, int y) {
     const int before = host.gesturesBegun();
     click(host, server, x, y, [&] { return host.gesturesBegun() > before; });
@@ -144,6 +160,9 @@ TEST(EditorUi, OpensAsAChildOfTheHostWindowWithTheVst2PictureOfTheSameState) {
         settle(host);
         ASSERT_FALSE(host.sizes().empty());
         EXPECT_EQ(host.sizes().back(), c.size);
+        const uint32_t w = uint32_t(c.size.first), h = uint32_t(c.size.second);
+        EXPECT_EQ(sizeHints(server, static_cast<xcb_window_t>(host.editorWidget())),
+                  (std::vector<uint32_t>{w, h, w, h}));
         const linuxhost::Difference d = compare(host.window().capture(), vst2Picture(c.vst2));
         EXPECT_EQ(d.count, 0) << d;
         EXPECT_FALSE(d.sizesDiffer);
@@ -219,6 +238,9 @@ TEST(EditorUi, ClicksChangeTheControlPortsWithGesturesAndTheSizeTheHostWindow) {
         EXPECT_FALSE(gestures[gesturesBefore + 1].begin);
     }
     EXPECT_EQ(host.sizes().back(), std::make_pair(340, 400));
+    // The window keeps its size in hosts that would stretch it.
+    EXPECT_EQ(sizeHints(server, static_cast<xcb_window_t>(host.editorWidget())),
+              (std::vector<uint32_t>{340, 400, 340, 400}));
     EXPECT_EQ(server.geometry(static_cast<xcb_window_t>(host.editorWidget())).width, 340);
     EXPECT_EQ(host.window().width(), 340);
     EXPECT_EQ(host.window().height(), 400);

@@ -75,6 +75,8 @@ private:
     Session() = default;
     bool check(); // false once the connection failed: nothing more is sent
     void makeChild(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Tells the host's window manager and toolkit that the child keeps this size.
+    void fixSize(int32_t width, int32_t height);
     void sendChanges(const uint32_t* next, int32_t stride, bool toSource);
     void sendAreas();
     void drain();

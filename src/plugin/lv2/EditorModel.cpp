@@ -125,21 +125,22 @@ void EditorModel::setLabel(std::string_view text) {
 std::string EditorModel::label() const { return effect->knownLabel; }
 
 void EditorModel::showLevels(double left, double right) {
-    OrvaneVUMeterGUI* gui = effect->gui();
-    if (gui == nullptr || !gui->isOpened()) {
-        return;
+    if (OrvaneVUMeterGUI* gui = openGui()) {
+        gui->meterAt(0)->showLevel(left);
+        gui->meterAt(1)->showLevel(right);
     }
-    gui->meterAt(0)->showLevel(left);
-    gui->meterAt(1)->showLevel(right);
 }
 
 void EditorModel::showPeaks(double left, double right) {
-    OrvaneVUMeterGUI* gui = effect->gui();
-    if (gui == nullptr || !gui->isOpened()) {
-        return;
+    if (OrvaneVUMeterGUI* gui = openGui()) {
+        gui->ledAt(0)->feedLevel(left);
+        gui->ledAt(1)->feedLevel(right);
     }
-    gui->ledAt(0)->feedLevel(left);
-    gui->ledAt(1)->feedLevel(right);
+}
+
+OrvaneVUMeterGUI* EditorModel::openGui() const {
+    OrvaneVUMeterGUI* gui = effect->gui();
+    return gui != nullptr && gui->isOpened() ? gui : nullptr;
 }
 
 } // namespace lv2plugin

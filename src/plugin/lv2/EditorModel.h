@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+class OrvaneVUMeterGUI;
+
 namespace lv2plugin {
 
 class EditorModel {
@@ -60,6 +62,9 @@ public:
 
 private:
     class Effect;
+    // The editor while its window is open, none otherwise.
+    OrvaneVUMeterGUI* openGui() const;
+
     Listener& listener;
     std::unique_ptr<Effect> effect;
     uintptr_t parentWindow = 0;
