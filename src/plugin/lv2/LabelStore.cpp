@@ -9,7 +9,9 @@ namespace lv2plugin {
 void LabelStore::write(std::string_view text) {
     text = cutLabel(text);
     std::array<char, kWords * 8> bytes{};
-    std::memcpy(bytes.data(), text.data(), text.size());
+    if (!text.empty()) { // an empty view may have no data at all
+        std::memcpy(bytes.data(), text.data(), text.size());
+    }
     const uint32_t start = sequence.load(std::memory_order_relaxed);
     sequence.store(start + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
