@@ -34,7 +34,7 @@ std::unique_ptr<MeterPlugin> MeterPlugin::create(double sampleRate,
 
 MeterPlugin::MeterPlugin(double sampleRate, const LV2_URID_Map& map)
     : uris(map), meters(sampleRate) {
-    lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map)); // only maps
+    initForge(forge, uris);
 }
 
 void MeterPlugin::connectPort(uint32_t port, void* data) {
@@ -60,8 +60,12 @@ void MeterPlugin::run(uint32_t frames) {
     auto* outLeft = static_cast<float*>(ports[kOutLeft]);
     auto* outRight = static_cast<float*>(ports[kOutRight]);
     if (inLeft != nullptr && inRight != nullptr && outLeft != nullptr && outRight != nullptr) {
-        const float mode = parameterFromPort(1, controlValue(kMode, 1.0f));
-        meters.process(inLeft, inRight, outLeft, outRight, frames, effect::channelModeFor(mode));
+        const float modePort = controlValue(kMode, 1.0f);
+        if (!(modePort == lastModePort)) { // NaN never equals, and is mapped each time
+            lastModePort = modePort;
+            mode = effect::channelModeFor(parameterFromPort(1, modePort));
+        }
+        meters.process(inLeft, inRight, outLeft, outRight, frames, mode);
     }
     writeOutputs();
     writeNotifications();
@@ -117,17 +121,24 @@ void MeterPlugin::writeNotifications() {
     }
     // The host tells the room it gave in the sequence's size.
     const uint32_t capacity = sequence->atom.size;
+    if (!labelToSend.load(std::memory_order_relaxed)) {
+        // Nearly every block: an empty sequence, written without the forge.
+        if (capacity >= sizeof(LV2_Atom_Sequence_Body)) {
+            sequence->atom.type = uris.atomSequence;
+            sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+            sequence->body.unit = 0;
+            sequence->body.pad = 0;
+        }
+        return;
+    }
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence), capacity);
     LV2_Atom_Forge_Frame frame;
     if (lv2_atom_forge_sequence_head(&forge, &frame, 0) == 0) {
         return;
     }
-    if (labelToSend.load(std::memory_order_relaxed)) {
-        const LabelStore::Text text = labelText.read();
-        if (lv2_atom_forge_frame_time(&forge, 0) != 0 &&
-            writeLabelSet(forge, uris, text.view())) {
-            labelToSend.store(false, std::memory_order_relaxed);
-        }
+    const LabelStore::Text text = labelText.read();
+    if (lv2_atom_forge_frame_time(&forge, 0) != 0 && writeLabelSet(forge, uris, text.view())) {
+        labelToSend.store(false, std::memory_order_relaxed);
     }
     lv2_atom_forge_pop(&forge, &frame);
 }

@@ -49,6 +49,9 @@ private:
     MeterOutputs meters;
     LabelStore labelText;
     std::array<void*, kPortCount> ports{};
+    // The mode port's value at the last block and the channel mode it selects.
+    float lastModePort = 1.0f;
+    effect::ChannelMode mode = effect::ChannelMode::leftRight;
     // The editors have not yet heard of the current label (set by the audio thread, or by a
     // restore, which never runs beside it).
     std::atomic<bool> labelToSend{true};

@@ -62,7 +62,7 @@ std::unique_ptr<MeterUi> MeterUi::create(LV2UI_Write_Function write, LV2UI_Contr
 
 MeterUi::MeterUi(const Host& hostFunctions, const LV2_URID_Map& map)
     : host(hostFunctions), uris(map), editor(*this) {
-    lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map)); // only maps
+    initForge(forge, uris);
 }
 
 MeterUi::~MeterUi() = default;

@@ -102,6 +102,16 @@ PatchMessage readPatchMessage(const LV2_Atom* atom, std::size_t available, const
     return message;
 }
 
+void initForge(LV2_Atom_Forge& forge, const Uris& uris) {
+    forge = LV2_Atom_Forge{};
+    lv2_atom_forge_set_buffer(&forge, nullptr, 0);
+    forge.Float = uris.atomFloat;
+    forge.Object = uris.atomObject;
+    forge.Sequence = uris.atomSequence;
+    forge.String = uris.atomString;
+    forge.URID = uris.atomUrid;
+}
+
 bool writeLabelSet(LV2_Atom_Forge& forge, const Uris& uris, std::string_view text) {
     text = cutLabel(text);
     LV2_Atom_Forge_Frame frame;

@@ -30,6 +30,9 @@ struct PatchMessage {
 // everything, is `other`.
 PatchMessage readPatchMessage(const LV2_Atom* atom, std::size_t available, const Uris& uris);
 
+// A forge for these messages from URIs mapped already: no mapping of the types they never use.
+void initForge(LV2_Atom_Forge& forge, const Uris& uris);
+
 // Writes a patch:Set of the label with `text`; false when the forge ran out of room.
 bool writeLabelSet(LV2_Atom_Forge& forge, const Uris& uris, std::string_view text);
 // Writes a patch:Get of the label; false when the forge ran out of room.

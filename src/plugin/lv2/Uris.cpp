@@ -7,11 +7,11 @@
 namespace lv2plugin {
 
 Uris::Uris(const LV2_URID_Map& map)
-    : atomObject(map.map(map.handle, LV2_ATOM__Object)),
+    : atomSequence(map.map(map.handle, LV2_ATOM__Sequence)),
+      atomObject(map.map(map.handle, LV2_ATOM__Object)),
       atomBlank(map.map(map.handle, LV2_ATOM__Blank)),
       atomString(map.map(map.handle, LV2_ATOM__String)),
       atomUrid(map.map(map.handle, LV2_ATOM__URID)),
-      atomSequence(map.map(map.handle, LV2_ATOM__Sequence)),
       atomEventTransfer(map.map(map.handle, LV2_ATOM__eventTransfer)),
       atomFloat(map.map(map.handle, LV2_ATOM__Float)),
       patchSet(map.map(map.handle, LV2_PATCH__Set)),

@@ -10,14 +10,16 @@ inline constexpr const char* kUiUri = "urn:marrowdyne:rv47t#ui";
 // The label property: an atom:String, written by patch:Set and saved with the state.
 inline constexpr const char* kLabelUri = "urn:marrowdyne:rv47t#label";
 
+// Mapped in the order listed: atom:Sequence first, the type a host looks up for every block (a
+// host with a table searched in order then finds it at once).
 struct Uris {
     explicit Uris(const LV2_URID_Map& map);
 
+    LV2_URID atomSequence;
     LV2_URID atomObject;
     LV2_URID atomBlank;
     LV2_URID atomString;
     LV2_URID atomUrid;
-    LV2_URID atomSequence;
     LV2_URID atomEventTransfer;
     LV2_URID atomFloat;
     LV2_URID patchSet;
