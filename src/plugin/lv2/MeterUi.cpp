@@ -23,7 +23,7 @@ const void* featureData(const LV2_Feature* const* features, const char* uri) {
 }
 
 // ui:scaleFactor among the host's options, when it is a float from 1 to 3.
-float scaleOption(const LV2_Feature* const* features, const Uris& uris) {
+float scaleOption(const LV2_Feature* const* features, const UiUris& uris) {
     const auto* option = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
     for (; option != nullptr && option->key != 0; ++option) {
         if (option->key == uris.scaleFactor && option->type == uris.atomFloat &&

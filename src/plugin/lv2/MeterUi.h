@@ -49,7 +49,7 @@ private:
                      std::string_view text);
 
     Host host;
-    Uris uris;
+    UiUris uris;
     LV2_Atom_Forge forge{};
     EditorModel editor;
     uintptr_t shown = 0;

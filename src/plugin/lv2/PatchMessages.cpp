@@ -105,7 +105,6 @@ PatchMessage readPatchMessage(const LV2_Atom* atom, std::size_t available, const
 void initForge(LV2_Atom_Forge& forge, const Uris& uris) {
     forge = LV2_Atom_Forge{};
     lv2_atom_forge_set_buffer(&forge, nullptr, 0);
-    forge.Float = uris.atomFloat;
     forge.Object = uris.atomObject;
     forge.Sequence = uris.atomSequence;
     forge.String = uris.atomString;

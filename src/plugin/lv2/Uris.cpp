@@ -12,12 +12,14 @@ Uris::Uris(const LV2_URID_Map& map)
       atomBlank(map.map(map.handle, LV2_ATOM__Blank)),
       atomString(map.map(map.handle, LV2_ATOM__String)),
       atomUrid(map.map(map.handle, LV2_ATOM__URID)),
-      atomEventTransfer(map.map(map.handle, LV2_ATOM__eventTransfer)),
-      atomFloat(map.map(map.handle, LV2_ATOM__Float)),
       patchSet(map.map(map.handle, LV2_PATCH__Set)),
       patchGet(map.map(map.handle, LV2_PATCH__Get)),
       patchProperty(map.map(map.handle, LV2_PATCH__property)),
-      patchValue(map.map(map.handle, LV2_PATCH__value)), label(map.map(map.handle, kLabelUri)),
+      patchValue(map.map(map.handle, LV2_PATCH__value)), label(map.map(map.handle, kLabelUri)) {}
+
+UiUris::UiUris(const LV2_URID_Map& map)
+    : Uris(map), atomEventTransfer(map.map(map.handle, LV2_ATOM__eventTransfer)),
+      atomFloat(map.map(map.handle, LV2_ATOM__Float)),
       scaleFactor(map.map(map.handle, LV2_UI__scaleFactor)) {}
 
 } // namespace lv2plugin

@@ -20,13 +20,20 @@ struct Uris {
     LV2_URID atomBlank;
     LV2_URID atomString;
     LV2_URID atomUrid;
-    LV2_URID atomEventTransfer;
-    LV2_URID atomFloat;
     LV2_URID patchSet;
     LV2_URID patchGet;
     LV2_URID patchProperty;
     LV2_URID patchValue;
     LV2_URID label;
+};
+
+// What only the editor uses besides: the plug-in maps none of these (every URI it maps makes a
+// host's table longer).
+struct UiUris : Uris {
+    explicit UiUris(const LV2_URID_Map& map);
+
+    LV2_URID atomEventTransfer;
+    LV2_URID atomFloat;
     LV2_URID scaleFactor;
 };
 
