@@ -71,11 +71,13 @@ bool MeterUi::show(uintptr_t parent) {
     if (!editor.open(parent)) {
         return false;
     }
-    // The first picture makes the window the host embeds.
+    // The first picture makes the window the host embeds. A parent that is no X11 window (a
+    // window of a headless display a host offers, as vuhost's) has none: the editor draws in the
+    // parent itself, and the parent is the widget.
     editor.idle();
     shown = editor.shownWindow();
     if (shown == 0) {
-        return false;
+        shown = parent;
     }
     int width = 0;
     int height = 0;

@@ -19,8 +19,7 @@ namespace lv2plugin {
 
 class MeterUi final : private EditorModel::Listener {
 public:
-    // None when the host offers no urid:map or no parent window, or the editor cannot be shown
-    // there (no reachable X display).
+    // None when the host offers no urid:map, no parent window or no write function.
     static std::unique_ptr<MeterUi> create(LV2UI_Write_Function write, LV2UI_Controller controller,
                                            const LV2_Feature* const* features);
     ~MeterUi();
