@@ -302,7 +302,7 @@ TEST(EditorUi, OneSampleAboveFullScaleLightsTheLedForAtLeast300MsAtAnyEditorRate
             auto start = std::chrono::steady_clock::now();
             std::chrono::steady_clock::time_point firstLit{}, lastLit{};
             bool seen = false;
-            for (int update = 0; update < 12; ++update) {
+            for (int update = 0; update < rate + 2; ++update) { // a second and a bit
                 for (int done = 0; done < period;) {
                     const int count = std::min<int>(kBlock, period - done);
                     std::fill(left.begin(), left.end(), 0.0f);
@@ -311,19 +311,23 @@ TEST(EditorUi, OneSampleAboveFullScaleLightsTheLedForAtLeast300MsAtAnyEditorRate
                     done += count;
                 }
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * (update + 1) / rate));
+                // The LED decides at its draw inside idle: the time before the idle that first
+                // shows it lit, and after the idle that first shows it dark, bound the time it
+                // was lit from below, however long the pictures take to read back.
+                const auto before = std::chrono::steady_clock::now();
                 host.deliverOutputs();
                 host.idle();
-                const auto now = std::chrono::steady_clock::now();
+                const auto after = std::chrono::steady_clock::now();
                 if (lit(host.window().capture())) {
-                    if (!seen) firstLit = now;
+                    if (!seen) firstLit = before;
                     seen = true;
-                    lastLit = now;
                 } else if (seen) {
-                    lastLit = now; // the first update that shows it dark
+                    lastLit = after;
                     break;
                 }
             }
             ASSERT_TRUE(seen) << "the peak never reached the LED";
+            ASSERT_NE(lastLit.time_since_epoch().count(), 0) << "the LED never went dark";
             EXPECT_GE(lastLit - firstLit, 300ms);
         }
     }
