@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plugin->connectPort(lv2plugin::kInRight, in[1]);
     plugin->connectPort(lv2plugin::kOutLeft, result[0]);
     plugin->connectPort(lv2plugin::kOutRight, result[1]);
-    for (uint32_t port = lv2plugin::kReference; port <= lv2plugin::kPeakRight; ++port) {
+    for (uint32_t port = lv2plugin::kReference; port <= lv2plugin::kLastControl; ++port) {
         plugin->connectPort(port, &controls[port]);
     }
     plugin->connectPort(lv2plugin::kControl, control.data());

@@ -50,6 +50,8 @@ const PortCase kPorts[] = {
     {lv2plugin::kLevelRightRest, "level_right_rest", LV2_CORE__ControlPort, true},
     {lv2plugin::kPeakLeft, "peak_left", LV2_CORE__ControlPort, true},
     {lv2plugin::kPeakRight, "peak_right", LV2_CORE__ControlPort, true},
+    {lv2plugin::kPeakLeftCount, "peak_left_count", LV2_CORE__ControlPort, true},
+    {lv2plugin::kPeakRightCount, "peak_right_count", LV2_CORE__ControlPort, true},
     {lv2plugin::kControl, "control", LV2_ATOM__AtomPort, false},
     {lv2plugin::kNotify, "notify", LV2_ATOM__AtomPort, true},
 };

@@ -74,7 +74,7 @@ Instance::~Instance() {
 }
 
 void Instance::connectBuffers(bool inPlace) {
-    for (uint32_t port = lv2plugin::kReference; port <= lv2plugin::kPeakRight; ++port) {
+    for (uint32_t port = lv2plugin::kReference; port <= lv2plugin::kLastControl; ++port) {
         lilv_instance_connect_port(instance, port, &controls[port]);
     }
     lilv_instance_connect_port(instance, lv2plugin::kInLeft, audio[0].data());

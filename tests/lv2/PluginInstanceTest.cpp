@@ -139,7 +139,10 @@ TEST(PluginInstance, APeakAboveFullScaleStaysOnItsPortLongEnoughForAnyEditorRate
             plugin.runSilence(block);
             std::vector<float> left(block, 0.0f), right(block, 0.0f), out(block);
             left[block / 2] = -peak; // rectified like the meters' levels
+            const float countBefore = plugin.control(lv2plugin::kPeakLeftCount);
             plugin.run(left.data(), right.data(), out.data(), out.data(), block);
+            // The editor feeds its LED a level once, when its count moves.
+            EXPECT_EQ(plugin.control(lv2plugin::kPeakLeftCount), countBefore + 1.0f);
             // Frames from the sample to the end of the first run that no longer shows it: the
             // level is on the port, for the host to read, until that run.
             uint32_t shownFor = block - block / 2;

@@ -74,7 +74,7 @@ UiHost::UiHost(double sampleRate, float scaleFactor)
     }
     widget = reinterpret_cast<uintptr_t>(made);
     // As hosts do: every control port's value, then the plug-in's first answers.
-    for (uint32_t port = lv2plugin::kReference; port <= lv2plugin::kPeakRight; ++port) {
+    for (uint32_t port = lv2plugin::kReference; port <= lv2plugin::kLastControl; ++port) {
         descriptor->port_event(handle, port, sizeof(float), 0, &instance->control(port));
     }
     runSilence(1);
@@ -114,7 +114,7 @@ void UiHost::runSilence(uint32_t frames) {
 }
 
 void UiHost::deliverOutputs() {
-    for (uint32_t port = lv2plugin::kLevelLeft; port <= lv2plugin::kPeakRight; ++port) {
+    for (uint32_t port = lv2plugin::kLevelLeft; port <= lv2plugin::kLastControl; ++port) {
         descriptor->port_event(handle, port, sizeof(float), 0, &instance->control(port));
     }
     const uint32_t transfer = bundleData.urids().map(LV2_ATOM__eventTransfer);

@@ -45,15 +45,14 @@ void MeterOutputs::reset() {
 void MeterOutputs::PeakHold::take(double top, uint32_t count, uint64_t holdFrames) {
     if (top > held) {
         held = top;
-        remaining = holdFrames;
-        return;
-    }
-    if (remaining > count) {
+    } else if (remaining > count) {
         remaining -= count;
         return;
+    } else {
+        held = top > 0.0 ? top : 0.0;
     }
-    held = top > 0.0 ? top : 0.0;
     remaining = holdFrames;
+    taken = (taken + 1) % kPeakCountWrap;
 }
 
 template <effect::ChannelMode Mode>
@@ -106,6 +105,7 @@ MeterOutputs::Values MeterOutputs::values() const {
         values.rest[side] =
             std::isfinite(rounded) ? static_cast<float>(level - static_cast<double>(rounded)) : 0.0f;
         values.peak[side] = peakPortValue(peaks[side].held);
+        values.peakCount[side] = static_cast<float>(peaks[side].taken);
     }
     return values;
 }

@@ -28,16 +28,18 @@ public:
         std::array<float, 2> rest;  // the filter output minus level, rounded to float
         std::array<float, 2> peak;  // the largest level of the last kPeakHoldMs; above 1 when
                                     // that level was above 1
+        std::array<float, 2> peakCount; // how many levels the peak has taken, modulo the wrap
     };
     Values values() const;
 
     const meter::VuBallistics& needle(std::size_t side) const { return side == 0 ? left : right; }
 
 private:
-    // A level stays for holdFrames frames, or until a larger one comes.
+    // A level stays for holdFrames frames, or until a larger one comes; each level taken counts.
     struct PeakHold {
         double held = 0.0;
         uint64_t remaining = 0;
+        uint32_t taken = 0;
         void take(double top, uint32_t count, uint64_t holdFrames);
     };
 

@@ -112,6 +112,8 @@ void MeterPlugin::writeOutputs() {
     put(kLevelRightRest, values.rest[1]);
     put(kPeakLeft, values.peak[0]);
     put(kPeakRight, values.peak[1]);
+    put(kPeakLeftCount, values.peakCount[0]);
+    put(kPeakRightCount, values.peakCount[1]);
 }
 
 void MeterPlugin::writeNotifications() {

@@ -118,10 +118,12 @@ void MeterUi::portEvent(uint32_t port, uint32_t size, uint32_t format, const voi
             levelsArrived = true;
             break;
         case kPeakLeft:
-            editor.showPeaks(value, 0.0);
-            break;
         case kPeakRight:
-            editor.showPeaks(0.0, value);
+            peak[port - kPeakLeft] = value;
+            break;
+        case kPeakLeftCount:
+        case kPeakRightCount:
+            peakCount[port - kPeakLeftCount] = value;
             break;
         default:
             break;
@@ -142,6 +144,21 @@ int MeterUi::idle() {
         editor.showLevels(levelFromPorts(level[0], rest[0]),
                           levelFromPorts(level[1], rest[1]));
         levelsArrived = false;
+    }
+    // Each level the plug-in took reaches its LED once, at the first idle after it arrived, as
+    // the VST 2.4 editor's LED takes a peak at its first draw; a level still held is not fed
+    // again, so the LED's own 300 ms count from where it would in the VST 2.4 editor.
+    std::array<double, 2> fresh{0.0, 0.0};
+    bool anyFresh = false;
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (!(peakCount[side] == fedCount[side])) {
+            fedCount[side] = peakCount[side];
+            fresh[side] = peak[side];
+            anyFresh = true;
+        }
+    }
+    if (anyFresh) {
+        editor.showPeaks(fresh[0], fresh[1]);
     }
     editor.idle();
     return 0;

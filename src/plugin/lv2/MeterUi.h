@@ -13,6 +13,7 @@
 #include <lv2/ui/ui.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace lv2plugin {
@@ -55,6 +56,11 @@ private:
     std::array<float, 2> level{};
     std::array<float, 2> rest{};
     bool levelsArrived = false;
+    // The LEDs' levels with their counts as the ports last said, and the counts the LEDs were
+    // fed at (NaN: never).
+    std::array<float, 2> peak{};
+    std::array<float, 2> peakCount{};
+    std::array<float, 2> fedCount{NAN, NAN};
 };
 
 } // namespace lv2plugin

@@ -22,10 +22,17 @@ enum Port : uint32_t {
     kLevelRightRest, //   to 48 bits
     kPeakLeft,       // the LEDs' largest level of the last kPeakHoldMs
     kPeakRight,
+    kPeakLeftCount,  // how many such levels were taken so far (counting modulo kPeakCountWrap):
+    kPeakRightCount, //   the editor feeds its LED only a level it has not seen yet
     kControl,        // atom sequence in: patch messages (the label)
     kNotify,         // atom sequence out: patch messages
     kPortCount
 };
+
+// The last control port: the control ports are kReference to kLastControl.
+constexpr uint32_t kLastControl = kPeakRightCount;
+// A peak count wraps here, below 2^24, so that a float carries every count exactly.
+constexpr uint32_t kPeakCountWrap = 1u << 20;
 
 // The first control input port; parameter index i of the effect is port kReference + i.
 constexpr uint32_t kFirstParameterPort = kReference;
