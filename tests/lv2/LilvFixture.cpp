@@ -11,30 +11,6 @@
 
 namespace lv2test {
 
-UridMap::UridMap()
-    : mapData{this,
-              [](LV2_URID_Map_Handle handle, const char* uri) {
-                  return static_cast<UridMap*>(handle)->map(uri);
-              }},
-      unmapData{this,
-                [](LV2_URID_Unmap_Handle handle, LV2_URID urid) {
-                    return static_cast<const UridMap*>(handle)->unmap(urid);
-                }},
-      mapFeatureData{LV2_URID__map, &mapData}, unmapFeatureData{LV2_URID__unmap, &unmapData},
-      featureList{&mapFeatureData, &unmapFeatureData, nullptr} {}
-
-LV2_URID UridMap::map(const char* uri) {
-    const auto [place, added] = ids.try_emplace(uri, static_cast<LV2_URID>(uris.size() + 1));
-    if (added) {
-        uris.emplace_back(uri);
-    }
-    return place->second;
-}
-
-const char* UridMap::unmap(LV2_URID urid) const {
-    return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
-}
-
 Node uriNode(LilvWorld* world, const char* uri) { return Node(lilv_new_uri(world, uri), lilv_node_free); }
 
 Bundle::Bundle() : worldData(lilv_world_new()) {

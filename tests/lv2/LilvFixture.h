@@ -2,6 +2,7 @@
 // plug-in found in the world, and an instance with every port connected to buffers of its own.
 #pragma once
 
+#include "Lv2UridMap.h"
 #include "plugin/lv2/Ports.h"
 
 #include <lilv/lilv.h>
@@ -19,28 +20,7 @@
 
 namespace lv2test {
 
-class UridMap {
-public:
-    UridMap();
-    UridMap(const UridMap&) = delete;
-    UridMap& operator=(const UridMap&) = delete;
-
-    LV2_URID map(const char* uri);
-    const char* unmap(LV2_URID urid) const;
-    LV2_URID_Map* mapFeature() { return &mapData; }
-    LV2_URID_Unmap* unmapFeature() { return &unmapData; }
-    // urid:map and urid:unmap, null-terminated.
-    const LV2_Feature* const* features() const { return featureList.data(); }
-
-private:
-    std::unordered_map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-    LV2_URID_Map mapData;
-    LV2_URID_Unmap unmapData;
-    LV2_Feature mapFeatureData;
-    LV2_Feature unmapFeatureData;
-    std::array<const LV2_Feature*, 3> featureList;
-};
+using UridMap = vuhost::Lv2UridMap;
 
 // A lilv node that frees itself.
 using Node = std::unique_ptr<LilvNode, void (*)(LilvNode*)>;

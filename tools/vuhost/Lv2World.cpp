@@ -69,22 +69,7 @@ std::string Lv2Port::display(float value) const {
     return number(value) + (unit.empty() ? "" : " " + unit);
 }
 
-Lv2World::Lv2World(const std::string& bundle)
-    : lilvWorld(lilv_world_new()),
-      mapData{this,
-              [](LV2_URID_Map_Handle self, const char* uri) -> LV2_URID {
-                  auto& w = *static_cast<Lv2World*>(self);
-                  const auto [place, added] = w.ids.try_emplace(uri, LV2_URID(w.uris.size() + 1));
-                  if (added) w.uris.emplace_back(uri);
-                  return place->second;
-              }},
-      unmapData{this,
-                [](LV2_URID_Unmap_Handle self, LV2_URID urid) -> const char* {
-                    auto& w = *static_cast<Lv2World*>(self);
-                    return urid >= 1 && urid <= w.uris.size() ? w.uris[urid - 1].c_str() : nullptr;
-                }},
-      mapFeature{LV2_URID__map, &mapData}, unmapFeature{LV2_URID__unmap, &unmapData},
-      featureList{&mapFeature, &unmapFeature, nullptr} {
+Lv2World::Lv2World(const std::string& bundle) : lilvWorld(lilv_world_new()) {
     std::error_code ec;
     bundleFolder = std::filesystem::absolute(bundle, ec).lexically_normal().string();
     if (bundleFolder.empty() || bundleFolder.back() != '/') bundleFolder += '/';

@@ -3,6 +3,8 @@
 // of it shares.
 #pragma once
 
+#include "Lv2UridMap.h"
+
 #include <lilv/lilv.h>
 #include <lv2/urid/urid.h>
 
@@ -43,10 +45,10 @@ public:
 
     LilvWorld* world() const { return lilvWorld; }
     const LilvPlugin* plugin() const { return lilvPlugin; }
-    LV2_URID_Map* map() { return &mapData; }
-    LV2_URID_Unmap* unmap() { return &unmapData; }
-    LV2_URID urid(const char* uri) { return mapData.map(mapData.handle, uri); }
-    const LV2_Feature* const* features() const { return featureList.data(); }
+    LV2_URID_Map* map() { return urids.mapFeature(); }
+    LV2_URID_Unmap* unmap() { return urids.unmapFeature(); }
+    LV2_URID urid(const char* uri) { return urids.map(uri); }
+    const LV2_Feature* const* features() const { return urids.features(); }
 
     std::string uri() const;
     std::string name() const;
@@ -81,14 +83,7 @@ private:
     std::string uiUriText;
     std::vector<Lv2Port> portList;
     std::vector<Lv2Port> parameterList;
-
-    std::unordered_map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-    LV2_URID_Map mapData;
-    LV2_URID_Unmap unmapData;
-    LV2_Feature mapFeature;
-    LV2_Feature unmapFeature;
-    std::array<const LV2_Feature*, 3> featureList;
+    Lv2UridMap urids;
 };
 
 } // namespace vuhost
