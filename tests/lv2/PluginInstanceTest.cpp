@@ -112,7 +112,7 @@ TEST(PluginInstance, NeedlePortsCarryTheVst2FilterOutputAfterEveryBlock) {
                 float* out[2] = {outL.data(), outR.data()};
                 vst.process(in, out, static_cast<VstInt32>(count));
                 for (int side = 0; side < 2; ++side) {
-                    const double expected = meters[side]->measuring().level();
+                    const double expected = vst.gui().meterFilters().level(side);
                     const float level = plugin.control(lv2plugin::kLevelLeft + side);
                     const float rest = plugin.control(lv2plugin::kLevelLeftRest + side);
                     // The port is the filter output rounded to float, bit for bit; with the

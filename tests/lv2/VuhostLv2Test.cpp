@@ -82,7 +82,7 @@ TEST(VuhostLv2, RenderDrawsTheFramesOfTheVst2EditorForTheSameProgrammeAndState) 
         std::snprintf(name, sizeof name, "frame-%04d.png", frame);
         const std::filesystem::path a = scratch.dir / "lv2" / name, b = scratch.dir / "vst" / name;
         if (!std::filesystem::exists(a) || !std::filesystem::exists(b)) break;
-        const linuxhost::Difference d = linuxhost::compare(vuhost::readPng(a.string()), vuhost::readPng(b.string()));
+        const x11test::Difference d = x11test::compare(vuhost::readPng(a.string()), vuhost::readPng(b.string()));
         EXPECT_EQ(d.count, 0) << name << ": " << d;
         EXPECT_FALSE(d.sizesDiffer) << name;
         ++compared;

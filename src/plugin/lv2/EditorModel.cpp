@@ -1,10 +1,12 @@
 #include "plugin/lv2/EditorModel.h"
 
 #include "editor/OrvaneVUMeterGUI.h"
+#include "editor/Parameters.h"
 #include "effect/OrvaneVUMeter.h"
+#include "host/EffectHost.h"
 #include "meter/OrvanePeakLed.h"
 #include "meter/OrvaneVU.h"
-#include "platform/x11/X11Backend.h"
+#include "platform/x11/X11Display.h"
 #include "plugin/lv2/PatchMessages.h"
 
 #include <cstring>
@@ -12,45 +14,57 @@
 namespace lv2plugin {
 
 namespace {
-constexpr VstInt32 kLabelTag = 1001;
-}
 
-// The effect the editor belongs to. What it would tell a VST 2.4 host goes to the listener.
-class EditorModel::Effect final : public OrvaneVUMeter {
+// What the effect would tell its host goes to the listener.
+class ListenerHost final : public EffectHost {
 public:
-    explicit Effect(Listener& owner) : OrvaneVUMeter(nullptr), listener(owner) {}
+    ListenerHost(EditorModel::Listener& owner, const OrvaneVUMeter& model)
+        : listener(owner), effect(model) {}
 
-    void setParameterAutomated(VstInt32 index, float value) override {
-        setParameter(index, value);
-        if (validIndex(index)) {
-            listener.parameterEdited(static_cast<uint32_t>(index), getParameter(index));
-        }
+    void automate(int32_t index, float) override {
+        // The stored value, clamped, is what the port carries.
+        listener.parameterEdited(static_cast<uint32_t>(index),
+                                 const_cast<OrvaneVUMeter&>(effect).getParameter(index));
     }
-    bool beginEdit(VstInt32 index) override { return gesture(index, true); }
-    bool endEdit(VstInt32 index) override { return gesture(index, false); }
-    VstInt32 canHostDo(char* text) override {
-        return text != nullptr && std::strcmp(text, "sizeWindow") == 0 ? 1 : 0;
-    }
-    bool sizeWindow(VstInt32 width, VstInt32 height) override {
+    bool beginEdit(int32_t index) override { return gesture(index, true); }
+    bool endEdit(int32_t index) override { return gesture(index, false); }
+    bool resizeWindow(int32_t width, int32_t height) override {
         listener.sizeChanged(width, height);
         return true;
     }
-
-    OrvaneVUMeterGUI* gui() { return static_cast<OrvaneVUMeterGUI*>(getEditor()); }
-
-    // The label as the host last heard of it; a label edit shows as a difference after idle.
-    std::string knownLabel;
+    bool getVendorString(char* text) override {
+        if (text != nullptr) {
+            text[0] = '\0';
+        }
+        return false;
+    }
+    void idle() override {}
 
 private:
-    bool gesture(VstInt32 index, bool begin) {
+    bool gesture(int32_t index, bool begin) {
         // The label has no gesture of its own: its edit ends in a message.
-        if (index != kLabelTag && validIndex(index)) {
+        if (index >= 0 && index < param::kCount) {
             listener.gesture(static_cast<uint32_t>(index), begin);
         }
         return true;
     }
 
-    Listener& listener;
+    EditorModel::Listener& listener;
+    const OrvaneVUMeter& effect;
+};
+
+} // namespace
+
+// The effect the editor belongs to, with the label as the host last heard of it: a label edit
+// shows as a difference after idle.
+class EditorModel::Effect final : public OrvaneVUMeter {
+public:
+    explicit Effect(Listener& listener) : OrvaneVUMeter(nullptr) {
+        setHost(std::make_unique<ListenerHost>(listener, *this));
+    }
+    OrvaneVUMeterGUI* gui() { return static_cast<OrvaneVUMeterGUI*>(getEditor()); }
+
+    std::string knownLabel;
 };
 
 EditorModel::EditorModel(Listener& owner)
@@ -101,7 +115,7 @@ void EditorModel::size(int& width, int& height) const {
 }
 
 void EditorModel::setParameter(uint32_t index, float value) {
-    if (index < OrvaneVUMeter::kNumParams && effect->getParameter(static_cast<VstInt32>(index)) != value) {
+    if (index < uint32_t(param::kCount) && effect->getParameter(static_cast<VstInt32>(index)) != value) {
         effect->setParameter(static_cast<VstInt32>(index), value);
     }
 }
@@ -126,8 +140,8 @@ std::string EditorModel::label() const { return effect->knownLabel; }
 
 void EditorModel::showLevels(double left, double right) {
     if (OrvaneVUMeterGUI* gui = openGui()) {
-        gui->meterAt(0)->showLevel(left);
-        gui->meterAt(1)->showLevel(right);
+        gui->meterAt(0)->setLevel(left);
+        gui->meterAt(1)->setLevel(right);
     }
 }
 

@@ -12,9 +12,6 @@ namespace {
 // The levels go to the filters a run at a time, as the effect feeds its editor.
 constexpr uint32_t kRunFrames = 64;
 
-// The frame table plays no part in the measuring; the editor's meters map the level themselves.
-constexpr meter::FrameTable kUnusedFrames{};
-
 // A peak rounded to float stays above 1 when it was above 1, so the LED decides as it would on
 // the double.
 float peakPortValue(double peak) {
@@ -28,8 +25,7 @@ float peakPortValue(double peak) {
 } // namespace
 
 MeterOutputs::MeterOutputs(double rate)
-    : left(static_cast<float>(rate), kUnusedFrames), right(static_cast<float>(rate), kUnusedFrames),
-      sampleRate(rate),
+    : sampleRate(rate),
       holdFrames(static_cast<uint64_t>(std::ceil(rate * kPeakHoldMs / 1000.0))) {
     // The editor's meters are set up with the rate as the host's float, then widened.
     reset();
@@ -37,8 +33,7 @@ MeterOutputs::MeterOutputs(double rate)
 
 void MeterOutputs::reset() {
     const double rate = static_cast<double>(static_cast<float>(sampleRate));
-    left.setupFilter(rate);
-    right.setupFilter(rate);
+    filters.setupFilter(rate);
     peaks = {};
 }
 
@@ -64,15 +59,13 @@ void MeterOutputs::processRuns(const float* inLeft, const float* inRight, float*
         const float* inR = inRight + start;
         float* outL = outLeft + start;
         float* outR = outRight + start;
-        const meter::FrameLevels top =
-            meter::VuBallistics::feedRunPair(left, right, count, [=](std::size_t n) {
-                const float l = inL[n];
-                const float r = inR[n];
-                outL[n] = l;
-                outR[n] = r;
-                const effect::LevelPair pair = effect::levelsFor(Mode, false, l, r);
-                return meter::FrameLevels{pair.first, pair.second};
-            });
+        const meter::LevelPair top = filters.feedRun(count, [=](std::size_t n) {
+            const float l = inL[n];
+            const float r = inR[n];
+            outL[n] = l;
+            outR[n] = r;
+            return effect::levelsFor(Mode, false, l, r);
+        });
         peaks[0].take(top.first, count, holdFrames);
         peaks[1].take(top.second, count, holdFrames);
     }
@@ -97,9 +90,8 @@ void MeterOutputs::process(const float* inLeft, const float* inRight, float* out
 
 MeterOutputs::Values MeterOutputs::values() const {
     Values values{};
-    const std::array<const meter::VuBallistics*, 2> needles{&left, &right};
     for (std::size_t side = 0; side < 2; ++side) {
-        const double level = needles[side]->level();
+        const double level = filters.level(int(side));
         const float rounded = static_cast<float>(level);
         values.level[side] = rounded;
         values.rest[side] =

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "effect/ChannelMode.h"
-#include "meter/VuBallistics.h"
+#include "meter/StereoBallistics.h"
 
 #include <array>
 #include <cstdint>
@@ -32,8 +32,6 @@ public:
     };
     Values values() const;
 
-    const meter::VuBallistics& needle(std::size_t side) const { return side == 0 ? left : right; }
-
 private:
     // A level stays for holdFrames frames, or until a larger one comes; each level taken counts.
     struct PeakHold {
@@ -47,8 +45,7 @@ private:
     void processRuns(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      uint32_t frames);
 
-    meter::VuBallistics left;
-    meter::VuBallistics right;
+    meter::StereoBallistics filters;
     std::array<PeakHold, 2> peaks{};
     double sampleRate;
     uint64_t holdFrames;
