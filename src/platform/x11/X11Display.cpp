@@ -206,6 +206,11 @@ private:
 
 } // namespace
 
+uint32_t shownWindow(const void* handle) {
+    const Entry* e = find(handle);
+    return e && e->window->usable() ? e->window->childWindow() : 0;
+}
+
 software::Display& display() {
     static X11Display instance;
     return instance;

@@ -11,4 +11,8 @@ namespace platform::x11 {
 // a window; it never touches the handle otherwise.
 software::Display& display();
 
+// The X11 window the editor in the host window `handle` shows its pictures in (a child of that
+// window, made with the first picture); 0 when there is none.
+uint32_t shownWindow(const void* handle);
+
 } // namespace platform::x11

@@ -129,6 +129,17 @@ void X11Window::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
     xcb_map_window(connection, child);
 }
 
+void X11Window::fixSize(int32_t width, int32_t height) {
+    // WM_NORMAL_HINTS: the size, as the least, the largest and the base size. A host that fits
+    // an embedded window to its own (Ardour stretches one to its toolbar's width) keeps ours.
+    enum : uint32_t { kProgramSize = 1 << 3, kMinSize = 1 << 4, kMaxSize = 1 << 5, kBaseSize = 1 << 8 };
+    const uint32_t w = uint32_t(width), h = uint32_t(height);
+    const uint32_t hints[18] = {kProgramSize | kMinSize | kMaxSize | kBaseSize, 0, 0, w, h, w, h, w, h,
+                                0, 0, 0, 0, 0, 0, w, h, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, child, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
 void X11Window::present(int32_t x, int32_t y, int32_t width, int32_t height,
                         const uint32_t* pixels, int32_t stride) {
     if (!usable() || width <= 0 || height <= 0 || !pixels || stride < width) return;
@@ -142,6 +153,7 @@ void X11Window::present(int32_t x, int32_t y, int32_t width, int32_t height,
                              geometry);
     }
     if (width != place[2] || height != place[3]) {
+        fixSize(width, height);
         shown.resize(width, height); // all of it goes out
         sender->resize(width, height);
     }

@@ -38,6 +38,8 @@ public:
                  int32_t stride);
     // Where the child window lies in the host window.
     int32_t childX() const { return place[0]; }
+    // The child window the pictures are shown in; 0 before the first picture or once it is gone.
+    uint32_t childWindow() const { return childGone ? 0 : child; }
     int32_t childY() const { return place[1]; }
 
     // Reads the waiting events without blocking. With `deliver`, input events are delivered in
@@ -55,6 +57,8 @@ private:
     X11Window() = default;
     bool check(); // false once the connection failed: nothing more is sent
     void makeChild(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Tells the host's window manager and toolkit that the child keeps this size.
+    void fixSize(int32_t width, int32_t height);
     void send(const std::vector<IRect>& areas);
     void drain();
     void handle(xcb_generic_event_t* event);

@@ -1,0 +1,27 @@
+# Validates a bundle's Turtle against the installed LV2 specifications, with lv2_validate and
+# with sord_validate given the same specification files; either one reporting anything fails.
+#   cmake -DBUNDLE=.../RV47T.lv2 -P Validate.cmake
+cmake_minimum_required(VERSION 3.25)
+file(GLOB turtle ${BUNDLE}/*.ttl)
+if(NOT turtle)
+  message(FATAL_ERROR "no Turtle files in ${BUNDLE}")
+endif()
+execute_process(COMMAND lv2_validate ${turtle} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "Skipping file [^\n]*\n" "" err "${err}")
+string(REGEX REPLACE "Found 0 errors among [0-9]+ files \\(checked [0-9]+ restrictions\\)\n?" "" err "${err}")
+string(REGEX REPLACE "Found 0 errors among [0-9]+ files \\(checked [0-9]+ restrictions\\)\n?" "" out "${out}")
+if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+  message(FATAL_ERROR "lv2_validate reports (exit ${rc}):\n${out}${err}")
+endif()
+# The same specification files lv2_validate gives sord_validate, but none of its skipping.
+file(READ /usr/bin/lv2_validate script)
+string(REGEX MATCHALL "\\$LV2DIR/[^\"]*\\.ttl" specs "${script}")
+list(TRANSFORM specs REPLACE "^\\$LV2DIR" "/usr/lib/lv2")
+list(FILTER specs EXCLUDE REGEX "\\.doap\\.ttl$")
+execute_process(COMMAND sord_validate ${specs} ${turtle} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "Found 0 errors among [0-9]+ files \\(checked [0-9]+ restrictions\\)\n?" "" err "${err}")
+string(REGEX REPLACE "Found 0 errors among [0-9]+ files \\(checked [0-9]+ restrictions\\)\n?" "" out "${out}")
+if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+  message(FATAL_ERROR "sord_validate reports (exit ${rc}):\n${out}${err}")
+endif()
+message(STATUS "${BUNDLE}: lv2_validate and sord_validate report nothing")
