@@ -52,6 +52,9 @@ public:
     virtual bool hasState() const = 0;
     virtual std::vector<std::uint8_t> saveState() = 0;
     virtual void loadState(const std::vector<std::uint8_t>& bytes) = 0;
+    // Sets the label as the format's own state does, where the format has a way of its own;
+    // false leaves it to the labelled chunk.
+    virtual bool restoreLabel(const std::string&) { return false; }
 
     virtual int inputCount() const = 0;
     virtual int outputCount() const = 0;

@@ -2,6 +2,9 @@
 
 #include "Error.h"
 #include "Plugin.h"
+#ifndef _WIN32
+#include "Lv2Plugin.h"
+#endif
 
 #include <iterator>
 
@@ -21,6 +24,9 @@ struct PluginFormat {
 // own (any library exporting the entry point is one), so that format comes last and takes every
 // path left, including those that name nothing: its loader gives the reasons.
 const PluginFormat kFormats[] = {
+#ifndef _WIN32
+    {"LV2", Lv2Plugin::isBundle, Lv2Plugin::loadHosted},
+#endif
     {"VST 2.4", [](const std::string&) { return true; }, Plugin::loadHosted},
 };
 

@@ -56,6 +56,7 @@ Options parseOptions(const Arguments& args) {
 // Restores the label the way a host restores a project: through a labelled state chunk that
 // carries the plug-in's current parameter values.
 void restoreLabel(HostedPlugin& plugin, const std::string& label) {
+    if (plugin.restoreLabel(label)) return;
     const std::vector<std::uint8_t> current = plugin.saveState();
     const DecodedChunk decoded = ChunkFormat::decode(current, plugin.parameterCount());
     std::vector<float> values = decoded.values;
@@ -179,8 +180,10 @@ int RenderCommand::run(const Arguments& args) {
     checkEditorSize(opened);
     if (opened != before) window->resize(opened.first, opened.second);
     if (options.size) {
-        const int xtnd = plugin->findParameter("Xtnd");
-        if (xtnd < 0) throw Error("--size needs a parameter named Xtnd");
+        // The VST 2.4 module names the size Xtnd, the LV2 plug-in "Large size".
+        int xtnd = plugin->findParameter("Xtnd");
+        if (xtnd < 0) xtnd = plugin->findParameter("Large size");
+        if (xtnd < 0) throw Error("--size needs a parameter named Xtnd or Large size");
         plugin->setParameterValue(xtnd, *options.size == "large" ? 1.0 : 0.0);
     }
     plugin->activate();
