@@ -1,0 +1,71 @@
+// The meter's effect and editor as the CLAP glue uses them: one instance of the same effect the
+// VST 2.4 module makes, with its parameters, processing, state and editor, and the editor's
+// requests to the host (automation, gestures, window size) turned into calls on a listener.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class OrvaneVUMeter;
+struct AEffect;
+
+namespace clap {
+
+class EffectBridge {
+public:
+    // What the effect asks of its host. Every call comes on the editor's thread. Gestures of
+    // the parameters come with their index; the end of a label edit comes as labelEdited.
+    class Listener {
+    public:
+        virtual void automated(int32_t index, float value) = 0;
+        virtual void editBegun(int32_t index) = 0;
+        virtual void editEnded(int32_t index) = 0;
+        virtual void labelEdited() = 0;
+        virtual bool canResize() = 0;
+        virtual bool resizeRequested(int32_t width, int32_t height) = 0;
+        virtual const char* hostVendor() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    // Null when the effect cannot be made.
+    static std::unique_ptr<EffectBridge> create(Listener& listener);
+    ~EffectBridge();
+    EffectBridge(const EffectBridge&) = delete;
+    EffectBridge& operator=(const EffectBridge&) = delete;
+
+    // Any thread, as the effect allows.
+    float parameter(int32_t index) const;
+    void setParameter(int32_t index, float value);
+    void setSampleRate(double rate);
+    void setBlockSize(uint32_t frames);
+
+    // Audio thread: stereo blocks, in place or not.
+    void process(float** inputs, float** outputs, int32_t frames);
+    void process(double** inputs, double** outputs, int32_t frames);
+
+    // Main thread. The bytes stay valid until the next call of state().
+    const uint8_t* state(std::size_t& size);
+    void loadState(const uint8_t* bytes, std::size_t size);
+
+    // Main thread (the editor's thread).
+    bool openEditor(void* parent);
+    void closeEditor();
+    void idleEditor();
+    bool editorOpen() const;
+    // The editor's size: as it is while open, as it will open otherwise.
+    void editorSize(int32_t& width, int32_t& height) const;
+
+private:
+    EffectBridge(Listener& listener, OrvaneVUMeter* effect);
+    static intptr_t hostCallback(AEffect* record, int32_t opcode, int32_t index, intptr_t value,
+                                 void* ptr, float opt);
+
+    Listener& listener_;
+    std::unique_ptr<OrvaneVUMeter> effect_;
+    bool editorOpen_ = false;
+};
+
+} // namespace clap
