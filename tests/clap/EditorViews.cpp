@@ -98,6 +98,13 @@ clap_window ClapView::parentWindow() const {
     return parent;
 }
 
+void ClapView::makeWindow(int width, int height) {
+    window_ = vuhost::EditorWindow::create(width, height);
+    instance_->host().setResizer([this](uint32_t w, uint32_t h) {
+        return window_->resize(static_cast<int>(w), static_cast<int>(h));
+    });
+}
+
 void ClapView::open(const std::vector<uint8_t>& state) {
     if (!instance_->loadState(state)) throw vuhost::Error("the CLAP plug-in refused the state");
     const clap_plugin& p = instance_->plugin();
@@ -106,10 +113,7 @@ void ClapView::open(const std::vector<uint8_t>& state) {
         throw vuhost::Error("gui create failed");
     uint32_t width = 0, height = 0;
     gui.get_size(&p, &width, &height);
-    window_ = vuhost::EditorWindow::create(static_cast<int>(width), static_cast<int>(height));
-    instance_->host().setResizer([this](uint32_t w, uint32_t h) {
-        return window_->resize(static_cast<int>(w), static_cast<int>(h));
-    });
+    makeWindow(static_cast<int>(width), static_cast<int>(height));
     const clap_window parent = parentWindow();
     if (!gui.set_parent(&p, &parent) || !gui.show(&p)) throw vuhost::Error("the editor did not open");
     instance_->activate(kRate, 1, kMaxBlock);

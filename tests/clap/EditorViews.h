@@ -58,6 +58,8 @@ public:
     vuhost::Image show() override;
     std::vector<uint8_t> state() override { return *instance_->saveState(); }
     vuhost::ClapInstance& instance() { return *instance_; }
+    // The host's window alone, of this size, and its handle as the editor's parent.
+    void makeWindow(int width, int height);
     clap_window parentWindow() const;
 
 private:
