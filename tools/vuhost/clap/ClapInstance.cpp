@@ -99,8 +99,11 @@ template <typename Sample>
 clap_process_status ClapInstance::processBlock(Sample* const* inputs, Sample* const* outputs,
                                                uint32_t frames, const InputEvents* in,
                                                OutputEvents* out) {
-    InputEvents noEvents;
-    OutputEvents dropped;
+    // Empty lists only where the caller gives none: a host's own cost per block stays small.
+    std::optional<InputEvents> noEvents;
+    std::optional<OutputEvents> dropped;
+    if (in == nullptr) in = &noEvents.emplace();
+    if (out == nullptr) out = &dropped.emplace();
     clap_audio_buffer input{};
     clap_audio_buffer output{};
     input.channel_count = output.channel_count = 2;
@@ -118,8 +121,8 @@ clap_process_status ClapInstance::processBlock(Sample* const* inputs, Sample* co
     process.audio_outputs = &output;
     process.audio_inputs_count = 1;
     process.audio_outputs_count = 1;
-    process.in_events = (in ? in : &noEvents)->list();
-    process.out_events = (out ? out : &dropped)->list();
+    process.in_events = in->list();
+    process.out_events = out->list();
     ClapHost::AudioThread scope(*host_);
     const clap_process_status status = plugin_->process(plugin_, &process);
     steadyTime_ += frames;
