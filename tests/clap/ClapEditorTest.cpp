@@ -149,8 +149,10 @@ TEST(ClapEditor, GuiCallsFollowTheInterface) {
     EXPECT_TRUE(gui.set_size(&p, 250, 303)); // the size it has
     uint32_t w = 600, h = 600;
     EXPECT_FALSE(gui.adjust_size(&p, &w, &h));
-    clap_gui_resize_hints hints{};
-    EXPECT_FALSE(gui.get_resize_hints(&p, &hints));
+    clap_gui_resize_hints hints{true, true, true, 4, 3};
+    ASSERT_TRUE(gui.get_resize_hints(&p, &hints)); // a fixed size, said as hints
+    EXPECT_FALSE(hints.can_resize_horizontally || hints.can_resize_vertically);
+    EXPECT_FALSE(gui.get_resize_hints(&p, nullptr));
     EXPECT_FALSE(gui.set_scale(&p, 2.0)); // taken note of, not applied
     EXPECT_FALSE(gui.set_parent(&p, &none)); // no window
     EXPECT_FALSE(gui.set_parent(&p, nullptr));

@@ -146,6 +146,19 @@ TEST(ClapParams, SettingsGiveTheStateTheVstModuleGivesForThem) {
     }
 }
 
+// Hosts send every value again after restoring a project: a switch set to the position it is in
+// keeps the value the state gave it, so the state stays the bytes it was.
+TEST(ClapParams, ASwitchSetToItsOwnPositionKeepsItsStoredValue) {
+    auto instance = newInstance();
+    const auto state = floatBytes({8.0f, 0.6f, 0.4f, 0.9f, 0.7f}, "Mix bus");
+    ASSERT_TRUE(instance->loadState(state));
+    for (const Expected& e : kExpected)
+        instance->setParam(e.id, *instance->paramValue(e.id));
+    EXPECT_EQ(instance->saveState(), state);
+    instance->setParam(kHeadroom, 3);
+    EXPECT_EQ(storedValues(*instance)[0], 1.0f);
+}
+
 // The host's events hold the effect's rules: out-of-range values are held to the range, stepped
 // values cut, and events that are not values of our parameters change nothing.
 TEST(ClapParams, HostEventsAreCutHeldOrIgnored) {

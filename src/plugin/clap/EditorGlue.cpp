@@ -95,7 +95,12 @@ bool CLAP_CALL EditorGlue::getSize(const clap_plugin* plugin, uint32_t* width, u
 // The editor has two fixed sizes, switched by its own button; the host cannot drag it.
 bool CLAP_CALL EditorGlue::canResize(const clap_plugin*) { return false; }
 
-bool CLAP_CALL EditorGlue::resizeHints(const clap_plugin*, clap_gui_resize_hints*) { return false; }
+// Hints that say so: some hosts give up on an editor that offers none.
+bool CLAP_CALL EditorGlue::resizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints) {
+    if (PluginInstance::editorOnMainThread(plugin) == nullptr || hints == nullptr) return false;
+    *hints = {false, false, false, 0, 0};
+    return true;
+}
 
 bool CLAP_CALL EditorGlue::adjustSize(const clap_plugin*, uint32_t*, uint32_t*) { return false; }
 

@@ -131,8 +131,15 @@ void PluginInstance::applyEvent(const clap_event_header* event) {
         return;
     const auto& change = *reinterpret_cast<const clap_event_param_value*>(event);
     float stored = 0.0f;
-    if (storedFromPlain(change.param_id, change.value, stored))
-        effect->setParameter(static_cast<int32_t>(change.param_id), stored);
+    if (!storedFromPlain(change.param_id, change.value, stored)) return;
+    // A switch set to the position it is in keeps its stored value: hosts send every value
+    // again after restoring a project, and the state must stay the bytes it was (0.625 is the
+    // default Headroom, in the position that the editor would store as 2/3).
+    const auto index = static_cast<int32_t>(change.param_id);
+    if (plainFromStored(change.param_id, effect->parameter(index)) ==
+        plainFromStored(change.param_id, stored))
+        return;
+    effect->setParameter(index, stored);
 }
 
 template <typename Sample>
