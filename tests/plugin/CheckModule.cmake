@@ -2,9 +2,15 @@
 # main, a DLL imports only system DLLs, and a shared object needs only libraries every Linux
 # desktop has (the C and C++ runtimes, XCB and its extensions, FreeType). A sanitizer build names
 # its runtimes in SANITIZER_RUNTIMES (asan;ubsan, tsan), which it may need besides.
+# An LV2 module names its one export in EXPORTS (the default is the VST 2.4 pair).
 #   cmake -DMODULE=... -DOBJDUMP=... -DNM=... -DWINDOWS=ON|OFF [-DSANITIZER_RUNTIMES=...]
-#         -P CheckModule.cmake
+#         [-DEXPORTS=name,...] -P CheckModule.cmake
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS "VSTPluginMain,main")
+endif()
+string(REPLACE "," ";" EXPORTS "${EXPORTS}")
+list(SORT EXPORTS)
 if(WINDOWS)
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -60,7 +66,7 @@ else()
   endforeach()
   list(SORT names)
 endif()
-if(NOT names STREQUAL "VSTPluginMain;main")
-  message(FATAL_ERROR "${MODULE} exports [${names}], expected exactly VSTPluginMain and main")
+if(NOT names STREQUAL EXPORTS)
+  message(FATAL_ERROR "${MODULE} exports [${names}], expected exactly [${EXPORTS}]")
 endif()
 message(STATUS "${MODULE}: exports ${names}; imports ${imports}")
