@@ -140,10 +140,5 @@ void printTable(const bench::CpuTimes& times) {
 int main(int argc, char** argv) {
     registerPrecision<float>();
     registerPrecision<double>();
-    benchmark::Initialize(&argc, argv);
-    bench::CpuTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    printTable(times);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, printTable);
 }

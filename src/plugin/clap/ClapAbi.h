@@ -20,8 +20,10 @@
 
 #if defined(_WIN32)
 #define CLAP_CALL __cdecl
+#define CLAP_EXPORT // exported by the module definition file
 #else
 #define CLAP_CALL
+#define CLAP_EXPORT __attribute__((visibility("default")))
 #endif
 
 // ---- Versions and identifiers ----------------------------------------------------------------

@@ -5,12 +5,6 @@
 
 #include <cstring>
 
-#if defined(_WIN32)
-#define RV_EXPORT extern "C"
-#else
-#define RV_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 namespace {
 
 // init may come more than once and needs nothing: every instance is made by the factory, and
@@ -40,5 +34,5 @@ const void* CLAP_CALL entryFactory(const char* id) {
 
 } // namespace
 
-RV_EXPORT const clap_plugin_entry clap_entry{kClapVersion, &entryInit, &entryDeinit,
-                                             &entryFactory};
+extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry{kClapVersion, &entryInit,
+                                                        &entryDeinit, &entryFactory};
