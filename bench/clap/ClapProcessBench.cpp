@@ -5,6 +5,7 @@
 // path once more with a parameter event in every block. The program ends with a table of the
 // figures and the CLAP / VST 2.4 ratios.
 #include "../meter/CpuTimes.h"
+#include "../meter/StereoBlock.h"
 
 #include "EditorWindow.h"
 #include "Plugin.h"
@@ -26,25 +27,15 @@ namespace {
 constexpr int kBlockSizes[] = {32, 64, 512, 4096};
 constexpr double kRate = 48000.0;
 
+// The block with its channel arrays, as hosts hand them over.
 template <typename Sample>
-struct Block {
-    explicit Block(int frames) : left(frames), right(frames), outL(frames), outR(frames) {
-        for (int i = 0; i < frames; ++i) {
-            left[i] = static_cast<Sample>(0.8 * std::sin(i * 0.05));
-            right[i] = static_cast<Sample>(0.5 * std::cos(i * 0.031));
-        }
-    }
+struct Block : bench::StereoBlock<Sample> {
+    using bench::StereoBlock<Sample>::StereoBlock;
     Sample* in[2] = {nullptr, nullptr};
     Sample* out[2] = {nullptr, nullptr};
-    Sample** inputs() { return in[0] = left.data(), in[1] = right.data(), in; }
-    Sample** outputs() { return out[0] = outL.data(), out[1] = outR.data(), out; }
-    std::vector<Sample> left, right, outL, outR;
+    Sample** inputs() { return in[0] = this->left.data(), in[1] = this->right.data(), in; }
+    Sample** outputs() { return out[0] = this->outL.data(), out[1] = this->outR.data(), out; }
 };
-
-template <typename Sample>
-std::string precisionName() {
-    return std::is_same_v<Sample, float> ? "float" : "double";
-}
 
 template <typename Sample>
 void vstPath(benchmark::State& state, bool editorOpen) {
@@ -97,7 +88,7 @@ void clapPath(benchmark::State& state, bool editorOpen, bool withEvent) {
 
 template <typename Sample>
 void registerPrecision() {
-    const std::string p = precisionName<Sample>();
+    const std::string p = bench::precisionName<Sample>();
     for (int frames : kBlockSizes) {
         for (bool open : {true, false}) {
             const std::string editor = open ? "open/" : "closed/";

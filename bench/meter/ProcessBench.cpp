@@ -5,6 +5,7 @@
 // arithmetic and nothing else). The program ends with a table of the figures and their ratios,
 // whose "path" lines scripts/bench reads.
 #include "CpuTimes.h"
+#include "StereoBlock.h"
 #include "effect/OrvaneVUMeter.h"
 #include "editor/OrvaneVUMeterGUI.h"
 #include "host/EntryPoint.h"
@@ -30,20 +31,8 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 AudioEffect* makeVuMeter(audioMasterCallback host) { return new (std::nothrow) OrvaneVUMeter(host); }
 
 template <typename Sample>
-const char* precisionName() {
-    return std::is_same_v<Sample, float> ? "float" : "double";
-}
-
-template <typename Sample>
-struct Block {
-    explicit Block(int frames) : left(frames), right(frames), outL(frames), outR(frames) {
-        for (int i = 0; i < frames; ++i) {
-            left[i] = static_cast<Sample>(0.8 * std::sin(i * 0.05));
-            right[i] = static_cast<Sample>(0.5 * std::cos(i * 0.031));
-        }
-    }
-    std::vector<Sample> left, right, outL, outR;
-};
+using Block = bench::StereoBlock<Sample>;
+using bench::precisionName;
 
 // The copy the closed path makes: both samples of a frame read, then both written.
 template <typename Sample>
