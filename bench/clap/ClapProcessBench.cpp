@@ -1,6 +1,7 @@
 // What a stereo sample frame costs through the CLAP module beside the VST 2.4 module of the same
 // build, in one run: both loaded as hosts load them (RV47T.clap through clap_entry, RV47T.so
-// through its entry point), in single and double precision, with the editor open (meters fed;
+// through its entry point) and called through their records' process entries with what a host
+// keeps from block to block, in single and double precision, with the editor open (meters fed;
 // on the headless display this program offers) and closed, at four block sizes; and the CLAP
 // path once more with a parameter event in every block. The program ends with a table of the
 // figures and the CLAP / VST 2.4 ratios.
@@ -49,11 +50,15 @@ void vstPath(benchmark::State& state, bool editorOpen) {
     if (editorOpen) plugin->dispatch(effEditOpen, 0, 0, window->handle());
     plugin->setMains(true);
     Block<Sample> b(frames);
+    // The record's entry, as a host calls it for every block.
+    AEffect* effect = plugin->effect();
+    Sample** in = b.inputs();
+    Sample** out = b.outputs();
     for (auto _ : state) {
         if constexpr (std::is_same_v<Sample, float>)
-            plugin->processReplacing(b.inputs(), b.outputs(), frames);
+            effect->processReplacing(effect, in, out, frames);
         else
-            plugin->processDoubleReplacing(b.inputs(), b.outputs(), frames);
+            effect->processDoubleReplacing(effect, in, out, frames);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * frames);
@@ -79,8 +84,23 @@ void clapPath(benchmark::State& state, bool editorOpen, bool withEvent) {
     vuhost::InputEvents events;
     if (withEvent) events.addValue(1, static_cast<uint32_t>(frames / 2), 1.0); // Mode, mid-block
     vuhost::OutputEvents out;
+    // The records a host keeps from block to block, and the plug-in's entry called with them.
+    clap_audio_buffer input{}, output{};
+    input.channel_count = output.channel_count = 2;
+    if constexpr (std::is_same_v<Sample, float>) {
+        input.data32 = b.inputs();
+        output.data32 = b.outputs();
+    } else {
+        input.data64 = b.inputs();
+        output.data64 = b.outputs();
+    }
+    clap_process block{0, static_cast<uint32_t>(frames), nullptr, &input, &output, 1, 1,
+                       events.list(), out.list()};
+    const clap_plugin& plugin = instance->plugin();
+    vuhost::ClapHost::AudioThread audio(instance->host());
     for (auto _ : state) {
-        instance->process(b.inputs(), b.outputs(), static_cast<uint32_t>(frames), &events, &out);
+        plugin.process(&plugin, &block);
+        block.steady_time += frames;
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * frames);

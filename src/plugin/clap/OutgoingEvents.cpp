@@ -15,9 +15,9 @@ bool OutgoingEvents::empty() const {
 }
 
 void OutgoingEvents::sendTo(const clap_output_events* out, uint32_t time) {
-    if (out == nullptr || out->try_push == nullptr) return;
     uint32_t h = head.load(std::memory_order_relaxed);
     const uint32_t t = tail.load(std::memory_order_acquire);
+    if (h == t || out == nullptr || out->try_push == nullptr) return; // the usual block: nothing
     for (; h != t; ++h) {
         const Change& c = ring[h % kCapacity];
         bool taken;

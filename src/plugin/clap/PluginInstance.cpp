@@ -172,7 +172,8 @@ clap_process_status PluginInstance::processBlock(const clap_process& p, Sample**
 clap_process_status CLAP_CALL PluginInstance::process(const clap_plugin* plugin,
                                                       const clap_process* p) {
     PluginInstance* self = from(plugin);
-    if (self == nullptr || p == nullptr || !self->processing) return kClapProcessError;
+    if (self == nullptr || p == nullptr || !self->processing.load(std::memory_order_relaxed))
+        return kClapProcessError;
     const clap_audio_buffer* in = p->audio_inputs_count > 0 ? p->audio_inputs : nullptr;
     clap_audio_buffer* out = p->audio_outputs_count > 0 ? p->audio_outputs : nullptr;
     const auto stereo = [](auto** channels) {

@@ -6,7 +6,9 @@ namespace vuhost {
 
 namespace {
 
-thread_local const ClapHost* audioThreadHost = nullptr;
+// Set and read around every audio-thread call: the model of a variable in the program itself,
+// not in a library loaded later, so that each access is a plain load.
+[[gnu::tls_model("initial-exec")]] thread_local const ClapHost* audioThreadHost = nullptr;
 
 // A window no screen shows, asked for by a plug-in that has lost its sizes.
 constexpr uint32_t kMaxWindowSide = 16384;
