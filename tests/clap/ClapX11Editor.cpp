@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 namespace claptest {
@@ -48,12 +47,7 @@ void ClapX11Editor::idle() {
 }
 
 bool ClapX11Editor::idleUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        idle();
-    }
-    return true;
+    return x11test::idleUntil(done, [this] { idle(); }, timeoutMs);
 }
 
 void ClapX11Editor::click(int x, int y, std::function<bool()> heldUntil) {
@@ -63,22 +57,7 @@ void ClapX11Editor::click(int x, int y, std::function<bool()> heldUntil) {
         const int before = host().flushRequests();
         heldUntil = [this, before] { return host().flushRequests() > before; };
     }
-    server_.moveTo(editors.front(), x, y);
-    server_.button(true);
-    // The release comes from another thread: the editor may follow the held button inside a
-    // timer call (its mouse loop) until it comes up.
-    std::atomic<bool> released{false};
-    std::thread hand([&] {
-        linuxhost::XServer own;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!heldUntil() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        own.button(false);
-        released = true;
-    });
-    idleUntil([&] { return released.load(); }, 10000);
-    hand.join();
-    idle(); // the release reaches the editor
+    server_.clickHeld(editors.front(), x, y, heldUntil, [this] { idle(); });
 }
 
 } // namespace claptest

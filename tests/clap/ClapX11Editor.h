@@ -22,7 +22,7 @@ public:
 
     vuhost::ClapInstance& instance() { return *instance_; }
     vuhost::ClapHost& host() { return instance_->host(); }
-    linuxhost::XServer& server() { return server_; }
+    x11test::XServer& server() { return server_; }
     vuhost::EditorWindow& window() { return *window_; }
     xcb_window_t hostWindow() const;
     std::vector<xcb_window_t> editorWindows();
@@ -45,7 +45,7 @@ public:
 
 private:
     std::unique_ptr<vuhost::ClapInstance> instance_;
-    linuxhost::XServer server_;
+    x11test::XServer server_;
     std::unique_ptr<vuhost::EditorWindow> window_;
     std::chrono::steady_clock::time_point lastIdle_{};
 };

@@ -12,7 +12,7 @@
 #include <thread>
 
 using namespace claptest;
-using linuxhost::Geometry;
+using x11test::Geometry;
 using vuhost::OutputEvents;
 
 namespace {
@@ -34,7 +34,7 @@ std::vector<Event> flushed(ClapX11Editor& editor) {
 } // namespace
 
 TEST(ClapX11, TheEditorIsAChildOfTheHostWindowWithTheVstPicture) {
-    linuxhost::HostedEditor vst;
+    x11test::HostedEditor vst;
     ASSERT_TRUE(vst.openOnScreen());
     vst.idle();
     const vuhost::Image expected = vst.window().capture();
@@ -46,11 +46,31 @@ TEST(ClapX11, TheEditorIsAChildOfTheHostWindowWithTheVstPicture) {
     EXPECT_TRUE(editor.server().viewable(children.front()));
     EXPECT_EQ(editor.server().geometry(children.front()), (Geometry{0, 0, 250, 303}));
     editor.idle();
-    const linuxhost::Difference d = linuxhost::compare(editor.window().capture(), expected);
+    const x11test::Difference d = x11test::compare(editor.window().capture(), expected);
     EXPECT_EQ(d.count, 0) << d;
     EXPECT_FALSE(d.sizesDiffer);
+    // The host watches the plug-in's X connection for it, until the editor goes.
+    ASSERT_EQ(editor.host().fds().size(), 1u);
+    EXPECT_EQ(editor.host().fds().begin()->second, kClapPosixFdRead);
     editor.close();
     EXPECT_TRUE(editor.editorWindows().empty());
+    EXPECT_TRUE(editor.host().fds().empty());
+    EXPECT_TRUE(editor.host().timers().empty());
+    EXPECT_TRUE(editor.host().violations().empty());
+}
+
+// A host whose timers are slow or missing still gets the user's input at once: the X
+// connection's descriptor wakes it, and the plug-in takes the events then.
+TEST(ClapX11, InputArrivesThroughTheWatchedDescriptorAlone) {
+    vuhost::ClapHostOffer offer;
+    offer.timers = false;
+    ClapX11Editor editor(offer);
+    ASSERT_TRUE(editor.openOnScreen());
+    EXPECT_TRUE(editor.host().timers().empty());
+    ASSERT_EQ(editor.host().fds().size(), 1u);
+    editor.click(200, 10);
+    EXPECT_EQ(editor.instance().paramValue(kMode), 2.0);
+    EXPECT_EQ(flushed(editor), (std::vector<Event>{begin(kMode), value(kMode, 2), end(kMode)}));
     EXPECT_TRUE(editor.host().violations().empty());
 }
 
@@ -131,7 +151,7 @@ TEST(ClapX11, ALabelEditMarksTheStateDirty) {
     editor.click(125, 163, [&] { return labelArea() != closed; });
     ASSERT_TRUE(editor.idleUntil([&] { return labelArea() != closed; })) << "no field opened";
     editor.server().type("Mix");
-    editor.server().tap(linuxhost::kReturn);
+    editor.server().tap(x11test::kReturn);
     ASSERT_TRUE(editor.idleUntil([&] { return editor.host().dirtyMarks() > 0; }));
     EXPECT_EQ(editor.instance().saveState(), labelledState("Mix"));
     EXPECT_TRUE(flushed(editor).empty()) << "the label is no parameter";

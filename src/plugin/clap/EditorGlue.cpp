@@ -34,6 +34,7 @@ EditorGlue::~EditorGlue() { close(); }
 
 void EditorGlue::close() {
     stopTimer();
+    unwatchEvents();
     effect.closeEditor();
     created = false;
 }
@@ -45,6 +46,19 @@ void EditorGlue::startTimer() {
 void EditorGlue::stopTimer() {
     host.stopTimer(timer);
     timer = kClapInvalidId;
+}
+
+void EditorGlue::watchEvents() {
+    const int fd = effect.editorEventDescriptor();
+    if (fd >= 0 && fd != watchedFd) {
+        unwatchEvents();
+        if (host.watchFd(fd)) watchedFd = fd;
+    }
+}
+
+void EditorGlue::unwatchEvents() {
+    host.unwatchFd(watchedFd);
+    watchedFd = -1;
 }
 
 bool CLAP_CALL EditorGlue::isApiSupported(const clap_plugin* plugin, const char* api,
@@ -120,6 +134,7 @@ bool CLAP_CALL EditorGlue::setParent(const clap_plugin* plugin, const clap_windo
 #endif
     if (parent == nullptr || !self->effect.openEditor(parent)) return false;
     self->startTimer();
+    self->watchEvents();
     return true;
 }
 
@@ -147,8 +162,9 @@ void CLAP_CALL EditorGlue::onTimer(const clap_plugin* plugin, clap_id id) {
     if (self != nullptr && id == self->timer && id != kClapInvalidId) self->effect.idleEditor();
 }
 
-void CLAP_CALL EditorGlue::onFd(const clap_plugin* plugin, int, uint32_t) {
-    if (EditorGlue* self = PluginInstance::editorOnMainThread(plugin)) self->effect.idleEditor();
+void CLAP_CALL EditorGlue::onFd(const clap_plugin* plugin, int fd, uint32_t) {
+    EditorGlue* self = PluginInstance::editorOnMainThread(plugin);
+    if (self != nullptr && fd == self->watchedFd && fd >= 0) self->effect.pumpEditorEvents();
 }
 
 } // namespace clap

@@ -1,6 +1,7 @@
 // The editor of one instance in the host's window: the CLAP gui extension (embedded windows only:
-// X11 window ids on Linux, HWNDs on Windows), and the host's timer that drives the editor's idle
-// steps. Every call on the host's main thread; a call the host's thread check places elsewhere
+// X11 window ids on Linux, HWNDs on Windows), the host's timer that drives the editor's idle
+// steps, and (Linux) the host's watch on the X connection, whose wake-ups deliver the editor's
+// input between them. Every call on the host's main thread; a call the host's thread check places elsewhere
 // answers false and does nothing.
 #pragma once
 
@@ -52,11 +53,14 @@ private:
     void close();
     void startTimer();
     void stopTimer();
+    void watchEvents();
+    void unwatchEvents();
 
     EffectBridge& effect;
     const HostLink& host;
     bool created = false;
     clap_id timer = kClapInvalidId;
+    int watchedFd = -1;
     double scale = 0.0;
 };
 

@@ -1,76 +1,67 @@
 #include "plugin/clap/EffectBridge.h"
 
+#include "editor/AEffGUIEditor.h"
 #include "editor/OrvaneUserLabel.h"
-#include "editor/OrvaneVUMeterGUI.h"
+#include "editor/Parameters.h"
 #include "effect/OrvaneVUMeter.h"
+#include "host/AEffEditor.h"
+#include "host/EffectHost.h"
 #include "host/HostText.h"
 
-#include <cstring>
 #include <new>
 
 namespace clap {
 
 namespace {
-constexpr int32_t kHostVstVersion = 2400;
-}
+
+// The effect's host: each request goes to the listener; the label's gestures end in one call.
+class ListenerHost final : public EffectHost {
+public:
+    explicit ListenerHost(EffectBridge::Listener& listener) : listener(listener) {}
+    void automate(int32_t index, float value) override { listener.automated(index, value); }
+    bool beginEdit(int32_t index) override {
+        if (index != OrvaneUserLabel::kTag) listener.editBegun(index);
+        return true;
+    }
+    bool endEdit(int32_t index) override {
+        if (index == OrvaneUserLabel::kTag) {
+            listener.labelEdited();
+        } else {
+            listener.editEnded(index);
+        }
+        return true;
+    }
+    bool resizeWindow(int32_t width, int32_t height) override {
+        return listener.canResize() && listener.resizeRequested(width, height);
+    }
+    bool getVendorString(char* text) override {
+        host::writeHostText(text, listener.hostVendor(), 64);
+        return text[0] != '\0';
+    }
+    void idle() override {}
+
+private:
+    EffectBridge::Listener& listener;
+};
+
+} // namespace
 
 std::unique_ptr<EffectBridge> EffectBridge::create(Listener& listener) {
-    auto* effect = new (std::nothrow) OrvaneVUMeter(&EffectBridge::hostCallback);
-    if (effect == nullptr) return nullptr;
-    if (!effect->isComplete() || effect->getEditor() == nullptr) {
-        delete effect;
-        return nullptr;
-    }
-    auto* bridge = new (std::nothrow) EffectBridge(listener, effect);
-    if (bridge == nullptr) delete effect;
+    std::unique_ptr<OrvaneVUMeter> effect(new (std::nothrow) OrvaneVUMeter(nullptr));
+    if (!effect || !effect->isComplete() || effect->getEditor() == nullptr) return nullptr;
+    std::unique_ptr<EffectHost> host(new (std::nothrow) ListenerHost(listener));
+    if (!host) return nullptr;
+    effect->setHost(std::move(host));
+    auto* bridge = new (std::nothrow) EffectBridge(effect.get());
+    if (bridge != nullptr) effect.release();
     return std::unique_ptr<EffectBridge>(bridge);
 }
 
-EffectBridge::EffectBridge(Listener& listener, OrvaneVUMeter* effect)
-    : listener_(listener), effect_(effect) {
-    // The record's host field is ours: it leads the effect's calls back to this bridge.
-    effect_->getAeffect()->user = this;
-}
+EffectBridge::EffectBridge(OrvaneVUMeter* effect) : effect_(effect) {}
 
 EffectBridge::~EffectBridge() {
     closeEditor();
     effect_.reset();
-}
-
-intptr_t EffectBridge::hostCallback(AEffect* record, int32_t opcode, int32_t index,
-                                    intptr_t value, void* ptr, float opt) {
-    auto* self = record != nullptr ? static_cast<EffectBridge*>(record->user) : nullptr;
-    if (opcode == audioMasterVersion) return kHostVstVersion;
-    if (self == nullptr) return 0;
-    Listener& l = self->listener_;
-    switch (opcode) {
-    case audioMasterAutomate:
-        l.automated(index, opt);
-        return 0;
-    case audioMasterBeginEdit:
-        if (index != OrvaneUserLabel::kTag) l.editBegun(index);
-        return 1;
-    case audioMasterEndEdit:
-        if (index == OrvaneUserLabel::kTag) {
-            l.labelEdited();
-        } else {
-            l.editEnded(index);
-        }
-        return 1;
-    case audioMasterCanDo:
-        return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 &&
-                       l.canResize()
-                   ? 1
-                   : 0;
-    case audioMasterSizeWindow:
-        return l.resizeRequested(index, static_cast<int32_t>(value)) ? 1 : 0;
-    case audioMasterGetVendorString:
-        if (ptr == nullptr) return 0;
-        host::writeHostText(static_cast<char*>(ptr), l.hostVendor(), 64);
-        return 1;
-    default:
-        return 0;
-    }
 }
 
 float EffectBridge::parameter(int32_t index) const { return effect_->getParameter(index); }
@@ -117,18 +108,30 @@ void EffectBridge::idleEditor() {
     if (editorOpen_) effect_->getEditor()->idle();
 }
 
+int EffectBridge::editorEventDescriptor() const {
+    return editorOpen_ ? gui()->eventDescriptor() : -1;
+}
+
+void EffectBridge::pumpEditorEvents() {
+    if (editorOpen_) gui()->pumpEvents();
+}
+
 bool EffectBridge::editorOpen() const { return editorOpen_; }
 
+AEffGUIEditor* EffectBridge::gui() const {
+    return static_cast<AEffGUIEditor*>(effect_->getEditor());
+}
+
 void EffectBridge::editorSize(int32_t& width, int32_t& height) const {
-    const bool large = effect_->getParameter(3) > 0.5f;
     ERect* rect = nullptr;
-    if (editorOpen() && effect_->getEditor()->getRect(&rect) && rect != nullptr) {
+    if (editorOpen_ && effect_->getEditor()->getRect(&rect) && rect != nullptr) {
         width = rect->right - rect->left;
         height = rect->bottom - rect->top;
         return;
     }
-    width = large ? OrvaneVUMeterGUI::kLargeWidth : OrvaneVUMeterGUI::kSmallWidth;
-    height = large ? OrvaneVUMeterGUI::kLargeHeight : OrvaneVUMeterGUI::kSmallHeight;
+    const bool large = effect_->getParameter(param::kXtnd) > 0.5f;
+    width = large ? kLargeWidth : kSmallWidth;
+    height = large ? kLargeHeight : kSmallHeight;
 }
 
 } // namespace clap

@@ -1,14 +1,15 @@
 // The meter's effect and editor as the CLAP glue uses them: one instance of the same effect the
-// VST 2.4 module makes, with its parameters, processing, state and editor, and the editor's
-// requests to the host (automation, gestures, window size) turned into calls on a listener.
+// VST 2.4 module makes, with its parameters, processing, state and editor. The effect reaches its
+// host through an EffectHost of this bridge's, which turns the editor's requests (automation,
+// gestures, window size) into calls on a listener.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+class AEffGUIEditor;
 class OrvaneVUMeter;
-struct AEffect;
 
 namespace clap {
 
@@ -54,16 +55,23 @@ public:
     bool openEditor(void* parent);
     void closeEditor();
     void idleEditor();
+    // The open editor's window-system events: the descriptor that wakes for them (-1: none) and
+    // their delivery without redrawing.
+    int editorEventDescriptor() const;
+    void pumpEditorEvents();
     bool editorOpen() const;
     // The editor's size: as it is while open, as it will open otherwise.
     void editorSize(int32_t& width, int32_t& height) const;
 
-private:
-    EffectBridge(Listener& listener, OrvaneVUMeter* effect);
-    static intptr_t hostCallback(AEffect* record, int32_t opcode, int32_t index, intptr_t value,
-                                 void* ptr, float opt);
+    // The sizes the editor opens at (logical pixels), small and large: what a host is told
+    // before the editor has a window.
+    static constexpr int32_t kSmallWidth = 250, kSmallHeight = 303;
+    static constexpr int32_t kLargeWidth = 340, kLargeHeight = 400;
 
-    Listener& listener_;
+private:
+    explicit EffectBridge(OrvaneVUMeter* effect);
+    AEffGUIEditor* gui() const;
+
     std::unique_ptr<OrvaneVUMeter> effect_;
     bool editorOpen_ = false;
 };

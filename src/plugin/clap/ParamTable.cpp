@@ -15,20 +15,20 @@ namespace clap {
 
 namespace {
 
+// The switch of each parameter, in the effect's order (param::Index).
 struct ParamSpec {
-    const char* name;
     uint32_t positions;
-    const char* texts[4]; // null: made from the reference level
+    const char* texts[4]; // none: made from the reference level
 };
 
 constexpr ParamSpec kSpecs[kParamCount] = {
-    {"Headroom", 4, {}},
-    {"Mode", 3, {"Mono", "Left/Right", "Mid/Side"}},
-    {"Hold", 2, {"Off", "On"}},
-    {"Xtnd", 2, {"Small", "Large"}},
+    {4, {}},
+    {3, {"Mono", "Left/Right", "Mid/Side"}},
+    {2, {"Off", "On"}},
+    {2, {"Small", "Large"}},
 };
-constexpr clap_id kHeadroom = 0;
-constexpr clap_id kMode = 1;
+constexpr clap_id kHeadroom = param::kHeadroom;
+constexpr clap_id kMode = param::kMode;
 constexpr double kReferenceLevels[4] = {-12.0, -14.0, -18.0, -20.0};
 
 // Lower case, without the spaces around.
@@ -89,17 +89,18 @@ bool storedFromPlain(clap_id id, double plain, float& stored) {
     return true;
 }
 
-bool describeParam(uint32_t index, float defaultStored, clap_param_info& info) {
+bool describeParam(uint32_t index, clap_param_info& info) {
     if (!validParam(index)) return false;
+    const param::Info& table = param::kTable[index];
     info = {};
     info.id = index;
     info.flags = kClapParamIsAutomatable | kClapParamIsStepped | kClapParamIsEnum;
     info.cookie = nullptr;
-    std::snprintf(info.name, sizeof info.name, "%s", kSpecs[index].name);
+    std::snprintf(info.name, sizeof info.name, "%s", table.name);
     info.module[0] = '\0';
     info.min_value = 0.0;
     info.max_value = kSpecs[index].positions - 1;
-    info.default_value = plainFromStored(index, defaultStored);
+    info.default_value = plainFromStored(index, table.defaultValue);
     return true;
 }
 

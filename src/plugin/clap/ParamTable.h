@@ -6,13 +6,14 @@
 // each is its index in the effect's table.
 #pragma once
 
+#include "editor/Parameters.h"
 #include "plugin/clap/ClapAbi.h"
 
 #include <cstdint>
 
 namespace clap {
 
-inline constexpr uint32_t kParamCount = 4;
+inline constexpr uint32_t kParamCount = param::kCount;
 
 inline constexpr bool validParam(clap_id id) { return id < kParamCount; }
 // Positions of the parameter's switch: 4, 3, 2, 2.
@@ -24,8 +25,9 @@ double plainFromStored(clap_id id, float stored);
 // to the range. A value that is not a number gives none (answers false).
 bool storedFromPlain(clap_id id, double plain, float& stored);
 
-// Name, flags, range and default (the position of `defaultStored`). False for an unknown index.
-bool describeParam(uint32_t index, float defaultStored, clap_param_info& info);
+// Name, flags, range and default (the position of the effect's default). False for an unknown
+// index.
+bool describeParam(uint32_t index, clap_param_info& info);
 
 // The text a user reads for a plain value ("-18 dBFS", "Left/Right", "On", "Large"), written
 // into `text` with its zero; false for an unknown id, a value that is not a number, or a buffer

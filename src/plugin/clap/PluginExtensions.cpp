@@ -23,8 +23,7 @@ uint32_t CLAP_CALL PluginInstance::paramsCount(const clap_plugin* plugin) {
 bool CLAP_CALL PluginInstance::paramsInfo(const clap_plugin* plugin, uint32_t index,
                                           clap_param_info* info) {
     PluginInstance* self = from(plugin);
-    return self != nullptr && self->initialised && info != nullptr &&
-           describeParam(index, index < kParamCount ? self->defaults[index] : 0.0f, *info);
+    return self != nullptr && self->initialised && info != nullptr && describeParam(index, *info);
 }
 
 bool CLAP_CALL PluginInstance::paramsValue(const clap_plugin* plugin, clap_id id, double* value) {

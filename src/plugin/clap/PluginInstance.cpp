@@ -63,8 +63,6 @@ bool CLAP_CALL PluginInstance::init(const clap_plugin* plugin) {
     if (!self->effect) return false;
     self->editor.reset(new (std::nothrow) EditorGlue(*self->effect, self->hostLink));
     if (!self->editor) return false;
-    // A new effect holds the defaults.
-    for (clap_id id = 0; id < kParamCount; ++id) self->defaults[id] = self->effect->parameter(id);
     self->initialised = true;
     return true;
 }

@@ -18,7 +18,6 @@
 #include "plugin/clap/OutgoingEvents.h"
 #include "plugin/clap/ParamTable.h"
 
-#include <array>
 #include <atomic>
 #include <memory>
 
@@ -94,7 +93,6 @@ private:
     HostLink hostLink;
     std::unique_ptr<EffectBridge> effect;
     std::unique_ptr<EditorGlue> editor;
-    std::array<float, kParamCount> defaults{};
     OutgoingEvents outgoing;
     bool initialised = false;
     std::atomic<bool> active{false};
