@@ -321,6 +321,12 @@ struct clap_host_state {
 inline constexpr char kClapExtGui[] = "clap.gui";
 inline constexpr char kClapWindowApiWin32[] = "win32"; // an HWND, physical pixels
 inline constexpr char kClapWindowApiX11[] = "x11";     // an X11 window id, physical pixels
+// The embedded window system of this platform's hosts.
+#if defined(_WIN32)
+inline constexpr const char* kClapPlatformWindowApi = kClapWindowApiWin32;
+#else
+inline constexpr const char* kClapPlatformWindowApi = kClapWindowApiX11;
+#endif
 
 struct clap_window {
     const char* api;

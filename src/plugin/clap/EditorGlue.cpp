@@ -18,16 +18,8 @@ const clap_plugin_gui EditorGlue::gui{
 const clap_plugin_timer_support EditorGlue::timerSupport{&EditorGlue::onTimer};
 const clap_plugin_posix_fd_support EditorGlue::fdSupport{&EditorGlue::onFd};
 
-const char* EditorGlue::windowApi() {
-#if defined(_WIN32)
-    return kClapWindowApiWin32;
-#else
-    return kClapWindowApiX11;
-#endif
-}
-
 namespace {
-bool isOurApi(const char* api) { return api != nullptr && std::strcmp(api, EditorGlue::windowApi()) == 0; }
+bool isOurApi(const char* api) { return api != nullptr && std::strcmp(api, kClapPlatformWindowApi) == 0; }
 } // namespace
 
 EditorGlue::~EditorGlue() { close(); }
@@ -71,7 +63,7 @@ bool CLAP_CALL EditorGlue::preferredApi(const clap_plugin* plugin, const char** 
     if (PluginInstance::editorOnMainThread(plugin) == nullptr || api == nullptr ||
         floating == nullptr)
         return false;
-    *api = windowApi();
+    *api = kClapPlatformWindowApi;
     *floating = false;
     return true;
 }

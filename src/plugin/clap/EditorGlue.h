@@ -25,8 +25,6 @@ public:
 
     // The idle period asked of the host's timer: about 33 redraws a second.
     static constexpr uint32_t kTimerPeriodMs = 30;
-    // The window system of this platform's hosts.
-    static const char* windowApi();
 
     // The host's scale factor as set_scale last gave it (0 until it gives one).
     double hostScale() const { return scale; }

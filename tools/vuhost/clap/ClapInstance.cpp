@@ -16,13 +16,7 @@ constexpr uint32_t kTextCapacity = 256;
 constexpr uint32_t kMaxParams = 100000;
 } // namespace
 
-const char* ClapInstance::windowApi() {
-#if defined(_WIN32)
-    return kClapWindowApiWin32;
-#else
-    return kClapWindowApiX11;
-#endif
-}
+const char* ClapInstance::windowApi() { return kClapPlatformWindowApi; }
 
 std::unique_ptr<ClapInstance> ClapInstance::create(const ClapLibrary& library,
                                                    const std::string& id, ClapHost::Offer offer) {
