@@ -19,7 +19,9 @@ const clap_plugin_timer_support EditorGlue::timerSupport{&EditorGlue::onTimer};
 const clap_plugin_posix_fd_support EditorGlue::fdSupport{&EditorGlue::onFd};
 
 namespace {
-bool isOurApi(const char* api) { return api != nullptr && std::strcmp(api, kClapPlatformWindowApi) == 0; }
+bool isOurApi(const char* api) {
+    return api != nullptr && std::strcmp(api, kClapPlatformWindowApi) == 0;
+}
 } // namespace
 
 EditorGlue::~EditorGlue() { close(); }
