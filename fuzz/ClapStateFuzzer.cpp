@@ -36,9 +36,15 @@ int64_t CLAP_CALL writeAll(const clap_ostream* stream, const void* buffer, uint6
 }
 
 const clap_host& host() {
-    static const clap_host h{kClapVersion, nullptr, "fuzz", "", "", "1",
+    static const clap_host h{kClapVersion,
+                             nullptr,
+                             "fuzz",
+                             "",
+                             "",
+                             "1",
                              [](const clap_host*, const char*) -> const void* { return nullptr; },
-                             [](const clap_host*) {}, [](const clap_host*) {},
+                             [](const clap_host*) {},
+                             [](const clap_host*) {},
                              [](const clap_host*) {}};
     return h;
 }
@@ -63,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const clap_plugin* p = clap::PluginInstance::create(&host());
     FUZZ_REQUIRE(p != nullptr && p->init(p));
-    const auto& state =
-        *static_cast<const clap_plugin_state*>(p->get_extension(p, kClapExtState));
+    const auto& state = *static_cast<const clap_plugin_state*>(p->get_extension(p, kClapExtState));
     const std::vector<std::uint8_t> before = save(*p, state);
     // The stream in a buffer of exactly its size, so that a read past it is seen.
     std::vector<std::uint8_t> stream(data + 1, data + size);

@@ -29,8 +29,7 @@ constexpr int kBlockSizes[] = {32, 64, 512, 4096};
 constexpr double kRate = 48000.0;
 
 // The block with its channel arrays, as hosts hand them over.
-template <typename Sample>
-struct Block : bench::StereoBlock<Sample> {
+template <typename Sample> struct Block : bench::StereoBlock<Sample> {
     using bench::StereoBlock<Sample>::StereoBlock;
     Sample* in[2] = {nullptr, nullptr};
     Sample* out[2] = {nullptr, nullptr};
@@ -38,8 +37,7 @@ struct Block : bench::StereoBlock<Sample> {
     Sample** outputs() { return out[0] = this->outL.data(), out[1] = this->outR.data(), out; }
 };
 
-template <typename Sample>
-void vstPath(benchmark::State& state, bool editorOpen) {
+template <typename Sample> void vstPath(benchmark::State& state, bool editorOpen) {
     const int frames = static_cast<int>(state.range(0));
     vuhost::VstHost host;
     auto plugin = vuhost::Plugin::load(RV47T_PLUGIN);
@@ -66,8 +64,7 @@ void vstPath(benchmark::State& state, bool editorOpen) {
     if (editorOpen) plugin->dispatch(effEditClose);
 }
 
-template <typename Sample>
-void clapPath(benchmark::State& state, bool editorOpen, bool withEvent) {
+template <typename Sample> void clapPath(benchmark::State& state, bool editorOpen, bool withEvent) {
     const int frames = static_cast<int>(state.range(0));
     static std::unique_ptr<vuhost::ClapLibrary> library = vuhost::ClapLibrary::load(RV47T_CLAP);
     auto window = vuhost::EditorWindow::create(340, 400);
@@ -94,8 +91,9 @@ void clapPath(benchmark::State& state, bool editorOpen, bool withEvent) {
         input.data64 = b.inputs();
         output.data64 = b.outputs();
     }
-    clap_process block{0, static_cast<uint32_t>(frames), nullptr, &input, &output, 1, 1,
-                       events.list(), out.list()};
+    clap_process block{
+        0,         static_cast<uint32_t>(frames), nullptr, &input, &output, 1, 1, events.list(),
+        out.list()};
     const clap_plugin& plugin = instance->plugin();
     vuhost::ClapHost::AudioThread audio(instance->host());
     for (auto _ : state) {
@@ -106,16 +104,17 @@ void clapPath(benchmark::State& state, bool editorOpen, bool withEvent) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-template <typename Sample>
-void registerPrecision() {
+template <typename Sample> void registerPrecision() {
     const std::string p = bench::precisionName<Sample>();
     for (int frames : kBlockSizes) {
         for (bool open : {true, false}) {
             const std::string editor = open ? "open/" : "closed/";
-            benchmark::RegisterBenchmark(("vst/" + editor + p).c_str(), [open](benchmark::State& s) {
+            benchmark::RegisterBenchmark(("vst/" + editor + p).c_str(), [open](
+                                                                            benchmark::State& s) {
                 vstPath<Sample>(s, open);
             })->Arg(frames);
-            benchmark::RegisterBenchmark(("clap/" + editor + p).c_str(), [open](benchmark::State& s) {
+            benchmark::RegisterBenchmark(("clap/" + editor + p).c_str(), [open](
+                                                                             benchmark::State& s) {
                 clapPath<Sample>(s, open, false);
             })->Arg(frames);
         }
@@ -128,7 +127,8 @@ void registerPrecision() {
 void printTable(const bench::CpuTimes& times) {
     std::printf("\nCPU ns per stereo frame (the fastest repetition)\n");
     std::printf("%-11s %6s %8s %8s %8s %8s %8s %10s %10s %12s\n", "", "block", "vst open",
-                "clap open", "event", "vst closed", "clap clsd", "open c/v", "closed c/v", "event/open");
+                "clap open", "event", "vst closed", "clap clsd", "open c/v", "closed c/v",
+                "event/open");
     for (const std::string precision : {"float", "double"}) {
         for (int frames : kBlockSizes) {
             const std::string arg = "/" + precision + "/" + std::to_string(frames);

@@ -22,8 +22,9 @@ std::string difference(const Image& a, const Image& b) {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             if (a.at(x, y) != b.at(x, y) && count++ == 0) firstX = x, firstY = y;
-    return count == 0 ? "" : std::to_string(count) + " pixels differ, the first at (" +
-                                 std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
+    return count == 0 ? ""
+                      : std::to_string(count) + " pixels differ, the first at (" +
+                            std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
 }
 
 // The pictures an editor shows for a state while a tone plays: one after opening and one after
@@ -153,7 +154,7 @@ TEST(ClapEditor, GuiCallsFollowTheInterface) {
     ASSERT_TRUE(gui.get_resize_hints(&p, &hints)); // a fixed size, said as hints
     EXPECT_FALSE(hints.can_resize_horizontally || hints.can_resize_vertically);
     EXPECT_FALSE(gui.get_resize_hints(&p, nullptr));
-    EXPECT_FALSE(gui.set_scale(&p, 2.0)); // taken note of, not applied
+    EXPECT_FALSE(gui.set_scale(&p, 2.0));    // taken note of, not applied
     EXPECT_FALSE(gui.set_parent(&p, &none)); // no window
     EXPECT_FALSE(gui.set_parent(&p, nullptr));
     EXPECT_FALSE(gui.set_transient(&p, &none));

@@ -20,7 +20,8 @@ namespace {
 
 std::vector<std::string> features(const clap_plugin_descriptor& d) {
     std::vector<std::string> list;
-    for (const char* const* f = d.features; f != nullptr && *f != nullptr; ++f) list.push_back(*f);
+    for (const char* const* f = d.features; f != nullptr && *f != nullptr; ++f)
+        list.push_back(*f);
     return list;
 }
 
@@ -53,7 +54,8 @@ TEST(ClapModule, EntryAndFactoryDescribeTheOnePlugin) {
 TEST(ClapModule, UnknownIdsAndBadHostsGetNoPlugin) {
     const clap_plugin_factory& factory = library().factory();
     vuhost::ClapHost host;
-    for (const char* id : {"", "com.marrowdyne.rv47", "com.marrowdyne.rv47t ", "COM.MARROWDYNE.RV47T"})
+    for (const char* id :
+         {"", "com.marrowdyne.rv47", "com.marrowdyne.rv47t ", "COM.MARROWDYNE.RV47T"})
         EXPECT_EQ(factory.create_plugin(&factory, host.record(), id), nullptr) << id;
     EXPECT_EQ(factory.create_plugin(&factory, host.record(), nullptr), nullptr);
     EXPECT_EQ(factory.create_plugin(&factory, nullptr, kPluginId.c_str()), nullptr);
@@ -137,7 +139,7 @@ TEST(ClapModule, CallsOutOfOrderAreRefused) {
     for (double rate : {0.0, -48000.0, std::nan(""), HUGE_VAL, 1e300})
         EXPECT_FALSE(p.activate(&p, rate, 1, 512)) << rate;
     ASSERT_TRUE(instance->activate(48000, 1, 512));
-    EXPECT_FALSE(p.activate(&p, 48000, 1, 512)); // already active
+    EXPECT_FALSE(p.activate(&p, 48000, 1, 512));                            // already active
     EXPECT_EQ(instance->process(channels, channels, 4), kClapProcessError); // not processing
     ASSERT_TRUE(instance->startProcessing());
     {

@@ -35,7 +35,8 @@ std::vector<float> storedValues(vuhost::ClapInstance& instance) {
     EXPECT_TRUE(state);
     std::vector<float> values(4);
     const std::size_t offset = state->size() == 16 ? 0 : 4;
-    for (int i = 0; i < 4; ++i) std::memcpy(&values[i], state->data() + offset + 4 * i, 4);
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&values[i], state->data() + offset + 4 * i, 4);
     return values;
 }
 
@@ -53,7 +54,9 @@ TEST(ClapParams, InfoGivesNamesStepsRangesAndTheVstDefaults) {
         EXPECT_STREQ(info->module, "");
         EXPECT_EQ(info->flags & (kClapParamIsStepped | kClapParamIsAutomatable | kClapParamIsEnum),
                   kClapParamIsStepped | kClapParamIsAutomatable | kClapParamIsEnum);
-        EXPECT_EQ(info->flags & (kClapParamIsReadonly | kClapParamIsHidden | kClapParamIsModulatable), 0u);
+        EXPECT_EQ(info->flags &
+                      (kClapParamIsReadonly | kClapParamIsHidden | kClapParamIsModulatable),
+                  0u);
         EXPECT_EQ(info->min_value, 0.0);
         EXPECT_EQ(info->max_value, e.max);
         EXPECT_EQ(info->default_value, e.defaultValue);
@@ -89,13 +92,27 @@ TEST(ClapParams, TextsInOtherShapesAreUnderstoodAndNonsenseIsNot) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {kHeadroom, "-18", 2},       {kHeadroom, "18 dB", 2},    {kHeadroom, " -20 DBFS ", 3},
-        {kHeadroom, "12", 0},        {kHeadroom, "-14dB", 1},    {kHeadroom, "3", 3},
-        {kHeadroom, "-19 dBFS", {}}, {kHeadroom, "0", 0},        {kHeadroom, "4", {}},
-        {kMode, "mid/side", 2},      {kMode, "LEFT/RIGHT", 1},   {kMode, "0", 0},
-        {kMode, "stereo", {}},       {kHold, " on", 1},          {kHold, "OFF", 0},
-        {kHold, "1", 1},             {kHold, "1.5", {}},         {kHold, "yes please", {}},
-        {kXtnd, "large", 1},         {kXtnd, "", {}},            {kXtnd, "-1", {}},
+        {kHeadroom, "-18", 2},
+        {kHeadroom, "18 dB", 2},
+        {kHeadroom, " -20 DBFS ", 3},
+        {kHeadroom, "12", 0},
+        {kHeadroom, "-14dB", 1},
+        {kHeadroom, "3", 3},
+        {kHeadroom, "-19 dBFS", {}},
+        {kHeadroom, "0", 0},
+        {kHeadroom, "4", {}},
+        {kMode, "mid/side", 2},
+        {kMode, "LEFT/RIGHT", 1},
+        {kMode, "0", 0},
+        {kMode, "stereo", {}},
+        {kHold, " on", 1},
+        {kHold, "OFF", 0},
+        {kHold, "1", 1},
+        {kHold, "1.5", {}},
+        {kHold, "yes please", {}},
+        {kXtnd, "large", 1},
+        {kXtnd, "", {}},
+        {kXtnd, "-1", {}},
         {kXtnd, "99999999999", {}},
     };
     for (const auto& c : cases) {
@@ -172,7 +189,8 @@ TEST(ClapParams, HostEventsAreCutHeldOrIgnored) {
     in.addValue(77, 0, 1.0);
     in.addGesture(kXtnd, 0, true);
     clap_event_param_value shortEvent{};
-    shortEvent.header = {sizeof(clap_event_header), 0, kClapCoreEventSpace, kClapEventParamValue, 0};
+    shortEvent.header = {sizeof(clap_event_header), 0, kClapCoreEventSpace, kClapEventParamValue,
+                         0};
     shortEvent.param_id = kXtnd;
     shortEvent.value = 1.0;
     in.addBytes(&shortEvent, sizeof(clap_event_header)); // claims to be a value, too short for one

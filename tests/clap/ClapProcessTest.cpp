@@ -14,8 +14,7 @@ using vuhost::ClapInstance;
 
 namespace {
 
-template <typename Sample>
-struct Stereo {
+template <typename Sample> struct Stereo {
     explicit Stereo(std::size_t frames) : left(frames), right(frames) {}
     std::vector<Sample> left, right;
     Sample* channels[2] = {nullptr, nullptr};
@@ -28,8 +27,7 @@ struct Stereo {
 
 // Passes the signal through in random blocks of 1 to 16384 frames with random parameter events
 // inside them; answers whether every output sample has the input's bits.
-template <typename Sample>
-void expectPassthrough(double rate, bool inPlace, uint32_t seed) {
+template <typename Sample> void expectPassthrough(double rate, bool inPlace, uint32_t seed) {
     constexpr std::size_t kFrames = 120000;
     const std::vector<Sample> signal = testSignal<Sample>(kFrames, seed);
     Stereo<Sample> in(kFrames), out(kFrames);
@@ -45,7 +43,8 @@ void expectPassthrough(double rate, bool inPlace, uint32_t seed) {
     std::uniform_int_distribution<uint32_t> blockSize(1, 16384);
     vuhost::InputEvents events;
     for (std::size_t done = 0; done < kFrames;) {
-        const auto frames = static_cast<uint32_t>(std::min<std::size_t>(blockSize(random), kFrames - done));
+        const auto frames =
+            static_cast<uint32_t>(std::min<std::size_t>(blockSize(random), kFrames - done));
         events.clear();
         events.addValue(kMode, random() % frames, random() % 3);
         events.addValue(kHeadroom, random() % frames, random() % 4);
@@ -63,8 +62,9 @@ void expectPassthrough(double rate, bool inPlace, uint32_t seed) {
 } // namespace
 
 TEST(ClapProcess, EverySampleComesOutUnchanged) {
-    const double rates[] = {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
-                            176400.0, 192000.0, 352800.0, 384000.0, 768000.0, 44099.5, 47952.047952};
+    const double rates[] = {1000.0,   8000.0,   22050.0,  44100.0,     48000.0,
+                            88200.0,  96000.0,  176400.0, 192000.0,    352800.0,
+                            384000.0, 768000.0, 44099.5,  47952.047952};
     uint32_t seed = 1;
     for (double rate : rates) {
         for (bool inPlace : {false, true}) {
@@ -105,7 +105,10 @@ TEST(ClapProcess, BlocksWithoutUsableBuffersAreRefusedButTheirEventsCount) {
         {"a mono input", [&] { input.channel_count = 1; }},
         {"a channel pointer missing", [&] { output.data32 = missing; }},
         {"no channel array", [&] { input.data32 = nullptr; }},
-        {"double in, single out", [&] { input = {nullptr, doubles, 2, 0, 0}; }},
+        {"double in, single out",
+         [&] {
+             input = {nullptr, doubles, 2, 0, 0};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

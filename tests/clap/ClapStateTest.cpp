@@ -24,7 +24,8 @@ std::vector<std::vector<uint8_t>> sampleStates() {
             floatBytes({2.0f, 0.0f, 1.0f, 1.0f, 0.0f}, "x"),
             labelledState("Mix bus"),
             labelledState(std::string(255, 'L')),
-            labelledState("Gr\xC3\xBC\xC3\x9F" "e \xE2\x99\xAA")};
+            labelledState("Gr\xC3\xBC\xC3\x9F"
+                          "e \xE2\x99\xAA")};
 }
 
 } // namespace
@@ -89,7 +90,8 @@ TEST(ClapState, CutOrMalformedStatesRestoreNothing) {
     bad.push_back({"17 bytes", paramsLonger});
     bad.push_back({"first value above 1 in the short form", floatBytes({2.0f, 0.0f, 0.0f, 0.0f})});
     bad.push_back({"a value that is not a number", floatBytes({0.5f, NAN, 0.0f, 0.0f})});
-    bad.push_back({"a labelled value that is not a number", floatBytes({4.0f, 0.5f, 0.5f, NAN, 0.0f}, "abc")});
+    bad.push_back({"a labelled value that is not a number",
+                   floatBytes({4.0f, 0.5f, 0.5f, NAN, 0.0f}, "abc")});
     bad.push_back({"length field too large", floatBytes({5.0f, 0.5f, 0.5f, 0.0f, 0.0f}, "abc")});
     bad.push_back({"length field too small", floatBytes({3.0f, 0.5f, 0.5f, 0.0f, 0.0f}, "abc")});
     bad.push_back({"length field not whole", floatBytes({4.5f, 0.5f, 0.5f, 0.0f, 0.0f}, "abc")});
@@ -138,7 +140,8 @@ TEST(ClapState, StreamErrorsRestoreNothingAndSaveNothing) {
                           return static_cast<int64_t>(size) + 1;
                       }};
     EXPECT_FALSE(instance->state()->load(&p, &liar));
-    clap_ostream sink{nullptr, [](const clap_ostream*, const void*, uint64_t) -> int64_t { return 0; }};
+    clap_ostream sink{nullptr,
+                      [](const clap_ostream*, const void*, uint64_t) -> int64_t { return 0; }};
     EXPECT_FALSE(instance->state()->save(&p, &sink)); // takes nothing, ever
     EXPECT_EQ(instance->saveState(), state);
 }
@@ -149,7 +152,8 @@ TEST(ClapState, LargeRandomStatesAreRefusedAfterAFewBytes) {
     std::mt19937 random(47);
     for (int i = 0; i < 3; ++i) {
         std::vector<uint8_t> noise(1 << 20);
-        for (auto& b : noise) b = static_cast<uint8_t>(random());
+        for (auto& b : noise)
+            b = static_cast<uint8_t>(random());
         auto instance = newInstance();
         ASSERT_TRUE(instance->loadState(labelledState("before")));
         const clap_plugin& p = instance->plugin();

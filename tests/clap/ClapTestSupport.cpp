@@ -20,7 +20,8 @@ std::vector<uint8_t> floatBytes(std::initializer_list<float> values, const char*
     for (float v : values) {
         uint32_t bits = 0;
         std::memcpy(&bits, &v, 4);
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     }
     if (text != nullptr) bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
     return bytes;
@@ -31,14 +32,14 @@ std::vector<uint8_t> labelledState(const std::string& label) {
                       label.c_str());
 }
 
-template <typename Sample>
-std::vector<Sample> testSignal(std::size_t frames, uint32_t seed) {
+template <typename Sample> std::vector<Sample> testSignal(std::size_t frames, uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> noise(-1.5, 1.5);
     using limits = std::numeric_limits<Sample>;
-    const Sample specials[] = {Sample(0), -Sample(0), Sample(1), Sample(-1), limits::infinity(),
-                               -limits::infinity(), limits::quiet_NaN(), limits::denorm_min(),
-                               limits::min(), limits::max()};
+    const Sample specials[] = {Sample(0),           -Sample(0),           Sample(1),
+                               Sample(-1),          limits::infinity(),   -limits::infinity(),
+                               limits::quiet_NaN(), limits::denorm_min(), limits::min(),
+                               limits::max()};
     std::vector<Sample> samples(frames * 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = i % 97 == 0 ? specials[(i / 97) % std::size(specials)]

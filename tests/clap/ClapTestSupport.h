@@ -30,7 +30,6 @@ std::vector<uint8_t> labelledState(const std::string& label);
 
 // Stereo test signal: noise over the whole range and past it, with zeros, infinities, NaNs and
 // the smallest numbers among it.
-template <typename Sample>
-std::vector<Sample> testSignal(std::size_t frames, uint32_t seed);
+template <typename Sample> std::vector<Sample> testSignal(std::size_t frames, uint32_t seed);
 
 } // namespace claptest

@@ -22,7 +22,9 @@ xcb_window_t ClapX11Editor::hostWindow() const {
     return static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(window_->handle()));
 }
 
-std::vector<xcb_window_t> ClapX11Editor::editorWindows() { return server_.children(hostWindow()); }
+std::vector<xcb_window_t> ClapX11Editor::editorWindows() {
+    return server_.children(hostWindow());
+}
 
 bool ClapX11Editor::openOnScreen(int attempts) {
     clap_window parent{};
@@ -35,7 +37,9 @@ bool ClapX11Editor::openOnScreen(int attempts) {
     return false;
 }
 
-void ClapX11Editor::close() { instance_->closeEditor(); }
+void ClapX11Editor::close() {
+    instance_->closeEditor();
+}
 
 void ClapX11Editor::idle() {
     const auto due = lastIdle_ + std::chrono::milliseconds(kIdleGapMs);
@@ -47,7 +51,8 @@ void ClapX11Editor::idle() {
 }
 
 bool ClapX11Editor::idleUntil(const std::function<bool()>& done, int timeoutMs) {
-    return x11test::idleUntil(done, [this] { idle(); }, timeoutMs);
+    return x11test::idleUntil(
+        done, [this] { idle(); }, timeoutMs);
 }
 
 void ClapX11Editor::click(int x, int y, std::function<bool()> heldUntil) {

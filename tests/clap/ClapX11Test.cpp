@@ -12,16 +12,22 @@
 #include <thread>
 
 using namespace claptest;
-using x11test::Geometry;
 using vuhost::OutputEvents;
+using x11test::Geometry;
 
 namespace {
 
 using Event = OutputEvents::ParamEvent;
 
-Event begin(clap_id id) { return {kClapEventParamGestureBegin, 0, id, 0.0}; }
-Event value(clap_id id, double v) { return {kClapEventParamValue, 0, id, v}; }
-Event end(clap_id id) { return {kClapEventParamGestureEnd, 0, id, 0.0}; }
+Event begin(clap_id id) {
+    return {kClapEventParamGestureBegin, 0, id, 0.0};
+}
+Event value(clap_id id, double v) {
+    return {kClapEventParamValue, 0, id, v};
+}
+Event end(clap_id id) {
+    return {kClapEventParamGestureEnd, 0, id, 0.0};
+}
 
 std::vector<Event> flushed(ClapX11Editor& editor) {
     vuhost::InputEvents in;
@@ -91,8 +97,8 @@ TEST(ClapX11, ClicksReachTheHostAsGesturesAndValuesInAFlushWhenNotProcessing) {
         const int requests = editor.host().flushRequests();
         editor.click(s.x, s.y);
         EXPECT_GT(editor.host().flushRequests(), requests);
-        EXPECT_EQ(flushed(editor), (std::vector<Event>{begin(s.param), value(s.param, s.position),
-                                                       end(s.param)}));
+        EXPECT_EQ(flushed(editor),
+                  (std::vector<Event>{begin(s.param), value(s.param, s.position), end(s.param)}));
         EXPECT_EQ(editor.instance().paramValue(s.param), s.position);
         EXPECT_TRUE(flushed(editor).empty()) << "each change is sent once";
     }
@@ -107,13 +113,15 @@ TEST(ClapX11, ClicksWhileProcessingGoOutWithTheNextBlock) {
     std::vector<float> left(512), right(512);
     float* channels[2] = {left.data(), right.data()};
     OutputEvents out;
-    ASSERT_EQ(editor.instance().process(channels, channels, 512, nullptr, &out), kClapProcessContinue);
+    ASSERT_EQ(editor.instance().process(channels, channels, 512, nullptr, &out),
+              kClapProcessContinue);
     EXPECT_TRUE(out.events().empty());
     const int requests = editor.host().flushRequests();
     // Held until the switch has taken the press: its value reaches the effect at once.
     editor.click(200, 10, [&] { return editor.instance().paramValue(kMode) == 2.0; });
     EXPECT_EQ(editor.host().flushRequests(), requests) << "the next block takes the change";
-    ASSERT_EQ(editor.instance().process(channels, channels, 512, nullptr, &out), kClapProcessContinue);
+    ASSERT_EQ(editor.instance().process(channels, channels, 512, nullptr, &out),
+              kClapProcessContinue);
     EXPECT_EQ(out.paramEvents(), (std::vector<Event>{begin(kMode), value(kMode, 2), end(kMode)}));
     out.clear();
     editor.instance().process(channels, channels, 512, nullptr, &out);
@@ -144,7 +152,8 @@ TEST(ClapX11, ALabelEditMarksTheStateDirty) {
         const vuhost::Image shot = editor.window().capture();
         std::vector<std::uint32_t> area;
         for (int y = 153; y < 173; ++y)
-            for (int x = 20; x < 230; ++x) area.push_back(shot.at(x, y));
+            for (int x = 20; x < 230; ++x)
+                area.push_back(shot.at(x, y));
         return area;
     };
     const auto closed = labelArea();

@@ -48,7 +48,8 @@ public:
         const uint32_t split = change ? std::min(change->frame, frames) : frames;
         float* part[2] = {left.data(), right.data()};
         plugin_->processReplacing(part, part, static_cast<VstInt32>(split));
-        if (change) plugin_->setParameter(change->param, storedFor(change->param, change->position));
+        if (change)
+            plugin_->setParameter(change->param, storedFor(change->param, change->position));
         float* rest[2] = {left.data() + split, right.data() + split};
         plugin_->processReplacing(rest, rest, static_cast<VstInt32>(frames - split));
     }
@@ -74,7 +75,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<EditorView> vstView() { return std::make_unique<VstView>(); }
+std::unique_ptr<EditorView> vstView() {
+    return std::make_unique<VstView>();
+}
 
 std::unique_ptr<ClapView> clapView(vuhost::ClapHostOffer offer) {
     return std::make_unique<ClapView>(offer);
@@ -115,7 +118,8 @@ void ClapView::open(const std::vector<uint8_t>& state) {
     gui.get_size(&p, &width, &height);
     makeWindow(static_cast<int>(width), static_cast<int>(height));
     const clap_window parent = parentWindow();
-    if (!gui.set_parent(&p, &parent) || !gui.show(&p)) throw vuhost::Error("the editor did not open");
+    if (!gui.set_parent(&p, &parent) || !gui.show(&p))
+        throw vuhost::Error("the editor did not open");
     instance_->activate(kRate, 1, kMaxBlock);
     instance_->startProcessing();
 }

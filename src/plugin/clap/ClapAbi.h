@@ -36,7 +36,9 @@ struct clap_version_t {
 
 // The interface version this code follows; any version with major 1 or more understands it.
 inline constexpr clap_version_t kClapVersion{1, 2, 0};
-constexpr bool clapVersionIsCompatible(const clap_version_t& v) { return v.major >= 1; }
+constexpr bool clapVersionIsCompatible(const clap_version_t& v) {
+    return v.major >= 1;
+}
 
 using clap_id = uint32_t;
 inline constexpr clap_id kClapInvalidId = 0xFFFFFFFFu;
@@ -192,8 +194,7 @@ struct clap_plugin {
     // [audio, active]
     void(CLAP_CALL* reset)(const clap_plugin* plugin);
     // [audio, active and processing]
-    clap_process_status(CLAP_CALL* process)(const clap_plugin* plugin,
-                                            const clap_process* process);
+    clap_process_status(CLAP_CALL* process)(const clap_plugin* plugin, const clap_process* process);
     // [any] One of the plug-in's extension records, or null.
     const void*(CLAP_CALL* get_extension)(const clap_plugin* plugin, const char* id);
     // [main] The answer to the host's request_callback.
@@ -347,8 +348,7 @@ struct clap_gui_resize_hints {
 
 // Every function [main]; sizes in pixels of the window system.
 struct clap_plugin_gui {
-    bool(CLAP_CALL* is_api_supported)(const clap_plugin* plugin, const char* api,
-                                      bool is_floating);
+    bool(CLAP_CALL* is_api_supported)(const clap_plugin* plugin, const char* api, bool is_floating);
     bool(CLAP_CALL* get_preferred_api)(const clap_plugin* plugin, const char** api,
                                        bool* is_floating);
     bool(CLAP_CALL* create)(const clap_plugin* plugin, const char* api, bool is_floating);
@@ -453,21 +453,26 @@ static_assert(sizeof(clap_plugin_descriptor) == 88 && offsetof(clap_plugin_descr
 static_assert(sizeof(clap_plugin) == 96 && offsetof(clap_plugin, process) == 72 &&
               offsetof(clap_plugin, on_main_thread) == 88);
 static_assert(sizeof(clap_host) == 88 && offsetof(clap_host, host_data) == 16 &&
-              offsetof(clap_host, get_extension) == 56 && offsetof(clap_host, request_callback) == 80);
+              offsetof(clap_host, get_extension) == 56 &&
+              offsetof(clap_host, request_callback) == 80);
 static_assert(sizeof(clap_audio_buffer) == 32 && offsetof(clap_audio_buffer, channel_count) == 16 &&
               offsetof(clap_audio_buffer, constant_mask) == 24);
 static_assert(sizeof(clap_process) == 64 && offsetof(clap_process, transport) == 16 &&
               offsetof(clap_process, audio_inputs_count) == 40 &&
               offsetof(clap_process, in_events) == 48 && offsetof(clap_process, out_events) == 56);
-static_assert(sizeof(clap_event_param_value) == 56 && offsetof(clap_event_param_value, cookie) == 24 &&
+static_assert(sizeof(clap_event_param_value) == 56 &&
+              offsetof(clap_event_param_value, cookie) == 24 &&
               offsetof(clap_event_param_value, note_id) == 32 &&
-              offsetof(clap_event_param_value, key) == 40 && offsetof(clap_event_param_value, value) == 48);
+              offsetof(clap_event_param_value, key) == 40 &&
+              offsetof(clap_event_param_value, value) == 48);
 static_assert(sizeof(clap_input_events) == 24 && sizeof(clap_output_events) == 16);
 static_assert(sizeof(clap_istream) == 16 && sizeof(clap_ostream) == 16);
-static_assert(sizeof(clap_audio_port_info) == 288 && offsetof(clap_audio_port_info, port_type) == 272 &&
+static_assert(sizeof(clap_audio_port_info) == 288 &&
+              offsetof(clap_audio_port_info, port_type) == 272 &&
               offsetof(clap_audio_port_info, in_place_pair) == 280);
 static_assert(sizeof(clap_param_info) == 1320 && offsetof(clap_param_info, name) == 16 &&
-              offsetof(clap_param_info, module) == 272 && offsetof(clap_param_info, min_value) == 1296 &&
+              offsetof(clap_param_info, module) == 272 &&
+              offsetof(clap_param_info, min_value) == 1296 &&
               offsetof(clap_param_info, default_value) == 1312);
 static_assert(sizeof(clap_plugin_params) == 48 && sizeof(clap_host_params) == 24);
 static_assert(sizeof(clap_window) == 16 && offsetof(clap_window, x11) == 8);
@@ -484,7 +489,8 @@ static_assert(sizeof(clap_plugin_descriptor) == 48 && offsetof(clap_plugin_descr
 static_assert(sizeof(clap_plugin) == 48 && offsetof(clap_plugin, process) == 36 &&
               offsetof(clap_plugin, on_main_thread) == 44);
 static_assert(sizeof(clap_host) == 48 && offsetof(clap_host, host_data) == 12 &&
-              offsetof(clap_host, get_extension) == 32 && offsetof(clap_host, request_callback) == 44);
+              offsetof(clap_host, get_extension) == 32 &&
+              offsetof(clap_host, request_callback) == 44);
 static_assert(sizeof(clap_audio_buffer) == 24 && offsetof(clap_audio_buffer, channel_count) == 8 &&
               offsetof(clap_audio_buffer, constant_mask) == 16);
 static_assert(sizeof(clap_process) == 40 && offsetof(clap_process, transport) == 12 &&
@@ -495,7 +501,8 @@ static_assert(offsetof(clap_event_param_value, cookie) == 20 &&
               offsetof(clap_event_param_value, key) == 32);
 static_assert(sizeof(clap_input_events) == 12 && sizeof(clap_output_events) == 8);
 static_assert(sizeof(clap_istream) == 8 && sizeof(clap_ostream) == 8);
-static_assert(sizeof(clap_audio_port_info) == 276 && offsetof(clap_audio_port_info, port_type) == 268 &&
+static_assert(sizeof(clap_audio_port_info) == 276 &&
+              offsetof(clap_audio_port_info, port_type) == 268 &&
               offsetof(clap_audio_port_info, in_place_pair) == 272);
 static_assert(offsetof(clap_param_info, name) == 12 && offsetof(clap_param_info, module) == 268);
 static_assert(sizeof(clap_plugin_params) == 24 && sizeof(clap_host_params) == 12);
@@ -506,12 +513,14 @@ static_assert(sizeof(clap_host_gui) == 20 && offsetof(clap_host_gui, request_res
 static_assert(sizeof(clap_host_posix_fd_support) == 12 && sizeof(clap_host_thread_check) == 8);
 #if defined(_WIN32)
 // A double in a record is aligned to 8 bytes on Windows ...
-static_assert(sizeof(clap_event_param_value) == 48 && offsetof(clap_event_param_value, value) == 40);
+static_assert(sizeof(clap_event_param_value) == 48 &&
+              offsetof(clap_event_param_value, value) == 40);
 static_assert(sizeof(clap_param_info) == 1320 && offsetof(clap_param_info, min_value) == 1296 &&
               offsetof(clap_param_info, default_value) == 1312);
 #else
 // ... and to 4 on 32-bit Linux.
-static_assert(sizeof(clap_event_param_value) == 44 && offsetof(clap_event_param_value, value) == 36);
+static_assert(sizeof(clap_event_param_value) == 44 &&
+              offsetof(clap_event_param_value, value) == 36);
 static_assert(sizeof(clap_param_info) == 1316 && offsetof(clap_param_info, min_value) == 1292 &&
               offsetof(clap_param_info, default_value) == 1308);
 #endif

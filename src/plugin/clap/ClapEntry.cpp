@@ -9,10 +9,14 @@ namespace {
 
 // init may come more than once and needs nothing: every instance is made by the factory, and
 // what instances share is made on first use.
-bool CLAP_CALL entryInit(const char*) { return true; }
+bool CLAP_CALL entryInit(const char*) {
+    return true;
+}
 void CLAP_CALL entryDeinit() {}
 
-uint32_t CLAP_CALL pluginCount(const clap_plugin_factory*) { return 1; }
+uint32_t CLAP_CALL pluginCount(const clap_plugin_factory*) {
+    return 1;
+}
 
 const clap_plugin_descriptor* CLAP_CALL pluginDescriptor(const clap_plugin_factory*,
                                                          uint32_t index) {
@@ -34,5 +38,5 @@ const void* CLAP_CALL entryFactory(const char* id) {
 
 } // namespace
 
-extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry{kClapVersion, &entryInit,
-                                                        &entryDeinit, &entryFactory};
+extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry{kClapVersion, &entryInit, &entryDeinit,
+                                                          &entryFactory};

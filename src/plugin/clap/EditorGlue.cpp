@@ -24,7 +24,9 @@ bool isOurApi(const char* api) {
 }
 } // namespace
 
-EditorGlue::~EditorGlue() { close(); }
+EditorGlue::~EditorGlue() {
+    close();
+}
 
 void EditorGlue::close() {
     stopTimer();
@@ -101,7 +103,9 @@ bool CLAP_CALL EditorGlue::getSize(const clap_plugin* plugin, uint32_t* width, u
 }
 
 // The editor has two fixed sizes, switched by its own button; the host cannot drag it.
-bool CLAP_CALL EditorGlue::canResize(const clap_plugin*) { return false; }
+bool CLAP_CALL EditorGlue::canResize(const clap_plugin*) {
+    return false;
+}
 
 // Hints that say so: some hosts give up on an editor that offers none.
 bool CLAP_CALL EditorGlue::resizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints) {
@@ -110,7 +114,9 @@ bool CLAP_CALL EditorGlue::resizeHints(const clap_plugin* plugin, clap_gui_resiz
     return true;
 }
 
-bool CLAP_CALL EditorGlue::adjustSize(const clap_plugin*, uint32_t*, uint32_t*) { return false; }
+bool CLAP_CALL EditorGlue::adjustSize(const clap_plugin*, uint32_t*, uint32_t*) {
+    return false;
+}
 
 bool CLAP_CALL EditorGlue::setSize(const clap_plugin* plugin, uint32_t width, uint32_t height) {
     uint32_t w = 0, h = 0;
@@ -132,7 +138,9 @@ bool CLAP_CALL EditorGlue::setParent(const clap_plugin* plugin, const clap_windo
     return true;
 }
 
-bool CLAP_CALL EditorGlue::setTransient(const clap_plugin*, const clap_window*) { return false; }
+bool CLAP_CALL EditorGlue::setTransient(const clap_plugin*, const clap_window*) {
+    return false;
+}
 
 void CLAP_CALL EditorGlue::suggestTitle(const clap_plugin*, const char*) {}
 

@@ -1,8 +1,8 @@
 // The editor of one instance in the host's window: the CLAP gui extension (embedded windows only:
 // X11 window ids on Linux, HWNDs on Windows), the host's timer that drives the editor's idle
 // steps, and (Linux) the host's watch on the X connection, whose wake-ups deliver the editor's
-// input between them. Every call on the host's main thread; a call the host's thread check places elsewhere
-// answers false and does nothing.
+// input between them. Every call on the host's main thread; a call the host's thread check
+// places elsewhere answers false and does nothing.
 #pragma once
 
 #include "plugin/clap/ClapAbi.h"

@@ -64,11 +64,17 @@ EffectBridge::~EffectBridge() {
     effect_.reset();
 }
 
-float EffectBridge::parameter(int32_t index) const { return effect_->getParameter(index); }
+float EffectBridge::parameter(int32_t index) const {
+    return effect_->getParameter(index);
+}
 
-void EffectBridge::setParameter(int32_t index, float value) { effect_->setParameter(index, value); }
+void EffectBridge::setParameter(int32_t index, float value) {
+    effect_->setParameter(index, value);
+}
 
-void EffectBridge::setSampleRate(double rate) { effect_->setSampleRate(static_cast<float>(rate)); }
+void EffectBridge::setSampleRate(double rate) {
+    effect_->setSampleRate(static_cast<float>(rate));
+}
 
 void EffectBridge::setBlockSize(uint32_t frames) {
     effect_->setBlockSize(static_cast<VstInt32>(frames > 0x7FFFFFFFu ? 0x7FFFFFFFu : frames));
@@ -116,7 +122,9 @@ void EffectBridge::pumpEditorEvents() {
     if (editorOpen_) gui()->pumpEvents();
 }
 
-bool EffectBridge::editorOpen() const { return editorOpen_; }
+bool EffectBridge::editorOpen() const {
+    return editorOpen_;
+}
 
 AEffGUIEditor* EffectBridge::gui() const {
     return static_cast<AEffGUIEditor*>(effect_->getEditor());

@@ -3,8 +3,7 @@
 namespace clap {
 
 namespace {
-template <typename Extension>
-const Extension* find(const clap_host* host, const char* id) {
+template <typename Extension> const Extension* find(const clap_host* host, const char* id) {
     if (host == nullptr || host->get_extension == nullptr) return nullptr;
     return static_cast<const Extension*>(host->get_extension(host, id));
 }

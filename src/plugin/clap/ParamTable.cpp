@@ -35,11 +35,14 @@ constexpr double kReferenceLevels[4] = {-12.0, -14.0, -18.0, -20.0};
 std::string normalised(const char* text) {
     std::string s(text);
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    while (!s.empty() && !notSpace(s.back())) s.pop_back();
+    while (!s.empty() && !notSpace(s.back()))
+        s.pop_back();
     std::size_t start = 0;
-    while (start < s.size() && !notSpace(s[start])) ++start;
+    while (start < s.size() && !notSpace(s[start]))
+        ++start;
     s.erase(0, start);
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -64,7 +67,9 @@ std::optional<long> wholeNumber(const std::string& s) {
 
 } // namespace
 
-uint32_t positionsOf(clap_id id) { return validParam(id) ? kSpecs[id].positions : 0; }
+uint32_t positionsOf(clap_id id) {
+    return validParam(id) ? kSpecs[id].positions : 0;
+}
 
 double plainFromStored(clap_id id, float stored) {
     switch (id) {

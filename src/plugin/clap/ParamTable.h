@@ -15,7 +15,9 @@ namespace clap {
 
 inline constexpr uint32_t kParamCount = param::kCount;
 
-inline constexpr bool validParam(clap_id id) { return id < kParamCount; }
+inline constexpr bool validParam(clap_id id) {
+    return id < kParamCount;
+}
 // Positions of the parameter's switch: 4, 3, 2, 2.
 uint32_t positionsOf(clap_id id);
 

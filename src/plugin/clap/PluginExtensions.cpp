@@ -91,6 +91,8 @@ bool CLAP_CALL PluginInstance::portsGet(const clap_plugin* plugin, uint32_t inde
     return true;
 }
 
-uint32_t CLAP_CALL PluginInstance::latencyGet(const clap_plugin*) { return 0; }
+uint32_t CLAP_CALL PluginInstance::latencyGet(const clap_plugin*) {
+    return 0;
+}
 
 } // namespace clap

@@ -16,8 +16,15 @@ const char* const kFeatures[] = {"analyzer", "audio-effect", "utility", "stereo"
 
 const clap_plugin_descriptor& PluginInstance::descriptor() {
     static const clap_plugin_descriptor d{
-        kClapVersion, "com.marrowdyne.rv47t", "RV47-T VU Meter", "Marrowdyne", "", "", "",
-        "1.2.1", "Stereo VU meter with true VU ballistics, peak LEDs and a peak-hold needle",
+        kClapVersion,
+        "com.marrowdyne.rv47t",
+        "RV47-T VU Meter",
+        "Marrowdyne",
+        "",
+        "",
+        "",
+        "1.2.1",
+        "Stereo VU meter with true VU ballistics, peak LEDs and a peak-hold needle",
         kFeatures};
     return d;
 }
@@ -29,12 +36,18 @@ const clap_plugin* PluginInstance::create(const clap_host* host) {
 }
 
 PluginInstance::PluginInstance(const clap_host* host) : hostLink(host) {
-    record = {&descriptor(),     this,
-              &init,             &destroy,
-              &activate,         &deactivate,
-              &startProcessing,  &stopProcessing,
-              &reset,            &process,
-              &getExtension,     &onMainThread};
+    record = {&descriptor(),
+              this,
+              &init,
+              &destroy,
+              &activate,
+              &deactivate,
+              &startProcessing,
+              &stopProcessing,
+              &reset,
+              &process,
+              &getExtension,
+              &onMainThread};
 }
 
 PluginInstance::~PluginInstance() {
@@ -144,9 +157,8 @@ template <typename Sample>
 clap_process_status PluginInstance::processBlock(const clap_process& p, Sample** inputs,
                                                  Sample** outputs) {
     const clap_input_events* in = p.in_events;
-    const uint32_t count = in != nullptr && in->size != nullptr && in->get != nullptr
-                               ? in->size(in)
-                               : 0;
+    const uint32_t count =
+        in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
     const uint32_t frames = p.frames_count;
     uint32_t done = 0;
     // Each event takes effect at its frame: the frames before it are processed first.
@@ -207,11 +219,17 @@ void PluginInstance::automated(int32_t index, float value) {
         send(kClapEventParamValue, index, plainFromStored(static_cast<clap_id>(index), value));
 }
 
-void PluginInstance::editBegun(int32_t index) { send(kClapEventParamGestureBegin, index, 0.0); }
+void PluginInstance::editBegun(int32_t index) {
+    send(kClapEventParamGestureBegin, index, 0.0);
+}
 
-void PluginInstance::editEnded(int32_t index) { send(kClapEventParamGestureEnd, index, 0.0); }
+void PluginInstance::editEnded(int32_t index) {
+    send(kClapEventParamGestureEnd, index, 0.0);
+}
 
-void PluginInstance::labelEdited() { hostLink.markDirty(); }
+void PluginInstance::labelEdited() {
+    hostLink.markDirty();
+}
 
 bool PluginInstance::resizeRequested(int32_t width, int32_t height) {
     return width > 0 && height > 0 &&

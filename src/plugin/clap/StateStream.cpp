@@ -8,7 +8,7 @@
 namespace clap {
 
 namespace {
-constexpr std::size_t kParamBytes = 16;     // four floats
+constexpr std::size_t kParamBytes = 16;       // four floats
 constexpr std::size_t kLabelHeaderBytes = 20; // the label length and four floats
 } // namespace
 

@@ -43,8 +43,7 @@ uint32_t CLAP_CALL InputEvents::sizeOf(const clap_input_events* list) {
     return static_cast<uint32_t>(static_cast<const InputEvents*>(list->ctx)->events_.size());
 }
 
-const clap_event_header* CLAP_CALL InputEvents::get(const clap_input_events* list,
-                                                   uint32_t index) {
+const clap_event_header* CLAP_CALL InputEvents::get(const clap_input_events* list, uint32_t index) {
     const auto* self = static_cast<const InputEvents*>(list->ctx);
     return index < self->events_.size() ? &self->events_[index].header() : nullptr;
 }
@@ -54,7 +53,8 @@ OutputEvents::OutputEvents() : list_{this, &OutputEvents::tryPush} {}
 bool CLAP_CALL OutputEvents::tryPush(const clap_output_events* list,
                                      const clap_event_header* event) {
     auto* self = static_cast<OutputEvents*>(list->ctx);
-    if (event == nullptr || event->size < sizeof(clap_event_header) || event->size > kMaxEventBytes) {
+    if (event == nullptr || event->size < sizeof(clap_event_header) ||
+        event->size > kMaxEventBytes) {
         ++self->malformed_;
         return false;
     }
@@ -63,7 +63,8 @@ bool CLAP_CALL OutputEvents::tryPush(const clap_output_events* list,
         ++self->malformed_;
     if (event->space_id == kClapCoreEventSpace &&
         ((event->type == kClapEventParamValue && event->size < sizeof(clap_event_param_value)) ||
-         ((event->type == kClapEventParamGestureBegin || event->type == kClapEventParamGestureEnd) &&
+         ((event->type == kClapEventParamGestureBegin ||
+           event->type == kClapEventParamGestureEnd) &&
           event->size < sizeof(clap_event_param_gesture))))
         ++self->malformed_;
     self->events_.emplace_back(event, event->size);

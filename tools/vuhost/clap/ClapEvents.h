@@ -17,8 +17,7 @@ public:
     const clap_event_header& header() const {
         return *reinterpret_cast<const clap_event_header*>(words_.data());
     }
-    template <typename Event>
-    const Event& as() const {
+    template <typename Event> const Event& as() const {
         return *reinterpret_cast<const Event*>(words_.data());
     }
 
@@ -36,10 +35,7 @@ public:
     const clap_input_events* list() const { return &list_; }
     // Any bytes as an event: the header's size field may say what it likes.
     void addBytes(const void* event, std::size_t length) { events_.emplace_back(event, length); }
-    template <typename Event>
-    void add(const Event& event) {
-        addBytes(&event, sizeof event);
-    }
+    template <typename Event> void add(const Event& event) { addBytes(&event, sizeof event); }
     void addValue(clap_id param, uint32_t time, double value, void* cookie = nullptr);
     void addGesture(clap_id param, uint32_t time, bool begin);
     void clear() { events_.clear(); }

@@ -13,7 +13,6 @@ namespace {
 // A window no screen shows, asked for by a plug-in that has lost its sizes.
 constexpr uint32_t kMaxWindowSide = 16384;
 
-
 } // namespace
 
 ClapHost::ClapHost(Offer offer) : offer_(offer), mainThread_(std::this_thread::get_id()) {
@@ -39,9 +38,13 @@ ClapHost::AudioThread::AudioThread(const ClapHost& host) : previous_(audioThread
     audioThreadHost = &host;
 }
 
-ClapHost::AudioThread::~AudioThread() { audioThreadHost = previous_; }
+ClapHost::AudioThread::~AudioThread() {
+    audioThreadHost = previous_;
+}
 
-bool ClapHost::onAudioThread() const { return audioThreadHost == this; }
+bool ClapHost::onAudioThread() const {
+    return audioThreadHost == this;
+}
 
 const ClapHost& ClapHost::self(const clap_host* host) {
     return *static_cast<const ClapHost*>(host->host_data);
@@ -83,7 +86,9 @@ bool ClapHost::checkMain(const char* what) const {
     return false;
 }
 
-std::vector<ClapHost::Timer> ClapHost::timers() const { return timers_; }
+std::vector<ClapHost::Timer> ClapHost::timers() const {
+    return timers_;
+}
 
 const void* CLAP_CALL ClapHost::getExtension(const clap_host* host, const char* id) {
     static const clap_host_params params{&ClapHost::paramsRescan, &ClapHost::paramsClear,
@@ -231,7 +236,9 @@ bool CLAP_CALL ClapHost::unregisterFd(const clap_host* host, int fd) {
     return true;
 }
 
-bool CLAP_CALL ClapHost::isMainThread(const clap_host* host) { return self(host).onMainThread(); }
+bool CLAP_CALL ClapHost::isMainThread(const clap_host* host) {
+    return self(host).onMainThread();
+}
 
 bool CLAP_CALL ClapHost::isAudioThread(const clap_host* host) {
     return self(host).onAudioThread();

@@ -16,7 +16,9 @@ constexpr uint32_t kTextCapacity = 256;
 constexpr uint32_t kMaxParams = 100000;
 } // namespace
 
-const char* ClapInstance::windowApi() { return kClapPlatformWindowApi; }
+const char* ClapInstance::windowApi() {
+    return kClapPlatformWindowApi;
+}
 
 std::unique_ptr<ClapInstance> ClapInstance::create(const ClapLibrary& library,
                                                    const std::string& id, ClapHost::Offer offer) {
@@ -39,8 +41,7 @@ std::unique_ptr<ClapInstance> ClapInstance::create(const ClapLibrary& library,
     return instance;
 }
 
-template <typename Extension>
-const Extension* ClapInstance::extension(const char* id) const {
+template <typename Extension> const Extension* ClapInstance::extension(const char* id) const {
     return static_cast<const Extension*>(plugin_->get_extension(plugin_, id));
 }
 
@@ -138,7 +139,8 @@ clap_process_status ClapInstance::process(double* const* inputs, double* const* 
 uint32_t ClapInstance::paramCount() const {
     if (params_ == nullptr || params_->count == nullptr) return 0;
     const uint32_t count = params_->count(plugin_);
-    if (count > kMaxParams) throw Error("the plug-in counts " + std::to_string(count) + " parameters");
+    if (count > kMaxParams)
+        throw Error("the plug-in counts " + std::to_string(count) + " parameters");
     return count;
 }
 

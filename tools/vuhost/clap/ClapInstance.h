@@ -93,8 +93,7 @@ private:
     template <typename Sample>
     clap_process_status processBlock(Sample* const* inputs, Sample* const* outputs, uint32_t frames,
                                      const InputEvents* in, OutputEvents* out);
-    template <typename Extension>
-    const Extension* extension(const char* id) const;
+    template <typename Extension> const Extension* extension(const char* id) const;
 
     std::unique_ptr<ClapHost> host_; // outlives the plug-in
     const clap_plugin* plugin_;

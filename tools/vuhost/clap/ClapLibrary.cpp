@@ -23,14 +23,17 @@ std::unique_ptr<ClapLibrary> ClapLibrary::load(const std::string& path) {
                     " is not one this host understands (1.0 or later)");
     if (entry->init == nullptr || entry->deinit == nullptr || entry->get_factory == nullptr)
         throw Error(path + ": the CLAP entry lacks init, deinit or get_factory");
-    if (!entry->init(path.c_str())) throw Error(path + ": the module refused to start (init failed)");
+    if (!entry->init(path.c_str()))
+        throw Error(path + ": the module refused to start (init failed)");
     return std::unique_ptr<ClapLibrary>(new ClapLibrary(std::move(module), entry));
 }
 
 ClapLibrary::ClapLibrary(std::unique_ptr<PluginModule> module, const clap_plugin_entry* entry)
     : module_(std::move(module)), entry_(entry) {}
 
-ClapLibrary::~ClapLibrary() { entry_->deinit(); }
+ClapLibrary::~ClapLibrary() {
+    entry_->deinit();
+}
 
 const clap_plugin_factory& ClapLibrary::factory() const {
     const auto* factory =

@@ -19,8 +19,8 @@ int64_t CLAP_CALL MemoryOutputStream::write(const clap_ostream* stream, const vo
     auto* self = static_cast<MemoryOutputStream*>(stream->ctx);
     ++self->writes_;
     if (self->bytes_.size() >= self->limit_ || (size > 0 && buffer == nullptr)) return -1;
-    const uint64_t count = std::min<uint64_t>(pieceOf(size, self->piece_),
-                                              self->limit_ - self->bytes_.size());
+    const uint64_t count =
+        std::min<uint64_t>(pieceOf(size, self->piece_), self->limit_ - self->bytes_.size());
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     self->bytes_.insert(self->bytes_.end(), bytes, bytes + count);
     return static_cast<int64_t>(count);
@@ -29,14 +29,13 @@ int64_t CLAP_CALL MemoryOutputStream::write(const clap_ostream* stream, const vo
 MemoryInputStream::MemoryInputStream(std::vector<uint8_t> bytes, std::size_t piece)
     : stream_{this, &MemoryInputStream::read}, bytes_(std::move(bytes)), piece_(piece) {}
 
-int64_t CLAP_CALL MemoryInputStream::read(const clap_istream* stream, void* buffer,
-                                          uint64_t size) {
+int64_t CLAP_CALL MemoryInputStream::read(const clap_istream* stream, void* buffer, uint64_t size) {
     auto* self = static_cast<MemoryInputStream*>(stream->ctx);
     ++self->reads_;
     if (self->position_ >= self->failAt_ || (size > 0 && buffer == nullptr)) return -1;
-    const uint64_t count = std::min<uint64_t>(
-        {pieceOf(size, self->piece_), self->bytes_.size() - self->position_,
-         self->failAt_ - self->position_});
+    const uint64_t count =
+        std::min<uint64_t>({pieceOf(size, self->piece_), self->bytes_.size() - self->position_,
+                            self->failAt_ - self->position_});
     if (count > 0) std::memcpy(buffer, self->bytes_.data() + self->position_, count);
     self->position_ += count;
     return static_cast<int64_t>(count);
