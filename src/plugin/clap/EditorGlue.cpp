@@ -5,6 +5,7 @@
 #include "plugin/clap/PluginInstance.h"
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 namespace clap {
@@ -83,13 +84,12 @@ void CLAP_CALL EditorGlue::destroy(const clap_plugin* plugin) {
     if (EditorGlue* self = PluginInstance::editorOnMainThread(plugin)) self->close();
 }
 
-// The factor is kept for the editor's scaling; until the editor draws at a factor, the call is
-// answered as ignored, which tells the host to expect the editor at its own size.
+// The host's factor goes to the editor's scale; answered false (ignored) while the editor cannot
+// draw at one, which tells the host to expect the editor at its own size.
 bool CLAP_CALL EditorGlue::setScale(const clap_plugin* plugin, double scale) {
     EditorGlue* self = PluginInstance::editorOnMainThread(plugin);
-    if (self == nullptr || !(scale > 0.0)) return false;
-    self->scale = scale;
-    return false;
+    if (self == nullptr || !(scale > 0.0) || !std::isfinite(scale)) return false;
+    return self->effect.setEditorScale(scale);
 }
 
 bool CLAP_CALL EditorGlue::getSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {

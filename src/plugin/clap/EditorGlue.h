@@ -26,8 +26,6 @@ public:
     // The idle period asked of the host's timer: about 33 redraws a second.
     static constexpr uint32_t kTimerPeriodMs = 30;
 
-    // The host's scale factor as set_scale last gave it (0 until it gives one).
-    double hostScale() const { return scale; }
 
 private:
     static bool CLAP_CALL isApiSupported(const clap_plugin* plugin, const char* api, bool floating);
@@ -59,7 +57,6 @@ private:
     bool created = false;
     clap_id timer = kClapInvalidId;
     int watchedFd = -1;
-    double scale = 0.0;
 };
 
 } // namespace clap

@@ -126,6 +126,11 @@ bool EffectBridge::editorOpen() const {
     return editorOpen_;
 }
 
+bool EffectBridge::setEditorScale(double factor) {
+    hostScale_ = factor;
+    return false;
+}
+
 AEffGUIEditor* EffectBridge::gui() const {
     return static_cast<AEffGUIEditor*>(effect_->getEditor());
 }

@@ -60,6 +60,11 @@ public:
     int editorEventDescriptor() const;
     void pumpEditorEvents();
     bool editorOpen() const;
+    // The host's scale factor for the editor (CLAP's set_scale): the editor's scale entry takes
+    // it once the editor draws at a factor; until then it is kept here (hostScale) and the
+    // answer is false, the call ignored.
+    bool setEditorScale(double factor);
+    double hostScale() const { return hostScale_; }
     // The editor's size: as it is while open, as it will open otherwise.
     void editorSize(int32_t& width, int32_t& height) const;
 
@@ -74,6 +79,7 @@ private:
 
     std::unique_ptr<OrvaneVUMeter> effect_;
     bool editorOpen_ = false;
+    double hostScale_ = 0.0; // 0 until the host gives one
 };
 
 } // namespace clap
