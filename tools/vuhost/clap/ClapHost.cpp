@@ -9,6 +9,7 @@ namespace {
 // Set and read around every audio-thread call: the model of a variable in the program itself,
 // not in a library loaded later, so that each access is a plain load.
 [[gnu::tls_model("initial-exec")]] thread_local const ClapHost* audioThreadHost = nullptr;
+thread_local const ClapHost* mainThreadHost = nullptr;
 
 // A window no screen shows, asked for by a plug-in that has lost its sizes.
 constexpr uint32_t kMaxWindowSide = 16384;
@@ -44,6 +45,20 @@ ClapHost::AudioThread::~AudioThread() {
 
 bool ClapHost::onAudioThread() const {
     return audioThreadHost == this;
+}
+
+ClapHost::MainThread::MainThread(ClapHost& host) : previous_(mainThreadHost) {
+    host.scopedMain_ = true;
+    mainThreadHost = &host;
+}
+
+ClapHost::MainThread::~MainThread() {
+    mainThreadHost = previous_;
+}
+
+bool ClapHost::onMainThread() const {
+    if (mainThreadHost == this) return true;
+    return !scopedMain_ && std::this_thread::get_id() == mainThread_;
 }
 
 const ClapHost& ClapHost::self(const clap_host* host) {
@@ -146,7 +161,7 @@ void CLAP_CALL ClapHost::paramsRequestFlush(const clap_host* host) {
     h.checkCalled("params request_flush");
     if (h.onAudioThread()) h.violation("params request_flush called on the audio thread");
     ++h.flushRequests_;
-    h.log("request_flush");
+    h.log("flush requested");
 }
 
 void CLAP_CALL ClapHost::guiResizeHintsChanged(const clap_host* host) {
@@ -159,7 +174,7 @@ bool CLAP_CALL ClapHost::guiRequestResize(const clap_host* host, uint32_t width,
     ++h.resizeRequests_;
     h.width_ = width;
     h.height_ = height;
-    h.log("request_resize " + std::to_string(width) + " x " + std::to_string(height));
+    h.log("size window " + std::to_string(width) + " x " + std::to_string(height));
     if (width == 0 || height == 0 || width > kMaxWindowSide || height > kMaxWindowSide)
         return false;
     return h.resizer_ ? h.resizer_(width, height) : true;
@@ -184,7 +199,7 @@ void CLAP_CALL ClapHost::stateMarkDirty(const clap_host* host) {
     ClapHost& h = mutableSelf(host);
     h.checkMain("state mark_dirty");
     ++h.dirtyMarks_;
-    h.log("mark_dirty");
+    h.log("state changed");
 }
 
 bool CLAP_CALL ClapHost::registerTimer(const clap_host* host, uint32_t periodMs, clap_id* id) {

@@ -2,8 +2,10 @@
 // timers, file descriptors, thread check), a count of every request the plug-in made, and a
 // check of the thread each request came on.
 //
-// The main thread is the thread that made this object. The audio thread is whichever thread is
-// inside an AudioThread scope (the instance opens one around every audio-thread call).
+// The main thread is the thread that made this object, or, for a host whose main-thread work moves
+// between threads of its own (vuhost's commands open editors and load states where they like),
+// whichever thread is inside a MainThread scope. The audio thread is whichever thread is inside an
+// AudioThread scope (the instance opens one around every audio-thread call).
 #pragma once
 
 #include "plugin/clap/ClapAbi.h"
@@ -55,7 +57,20 @@ public:
     private:
         const ClapHost* previous_;
     };
-    bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // Marks the calling thread as the main thread of this host while the scope lives. Once a
+    // host has had one, only such scopes make the main thread (the caller keeps them from
+    // overlapping).
+    class MainThread {
+    public:
+        explicit MainThread(ClapHost& host);
+        ~MainThread();
+        MainThread(const MainThread&) = delete;
+        MainThread& operator=(const MainThread&) = delete;
+
+    private:
+        const ClapHost* previous_;
+    };
+    bool onMainThread() const;
     bool onAudioThread() const;
 
     // The plug-in's init is about to be called: from now on it may use the host.
@@ -124,6 +139,7 @@ private:
     clap_host record_;
     Offer offer_;
     std::thread::id mainThread_;
+    std::atomic<bool> scopedMain_{false};
     std::atomic<bool> callsAllowed_{false};
     std::atomic<int> flushRequests_{0}, callbackRequests_{0}, processRequests_{0},
         restartRequests_{0}, rescans_{0}, dirtyMarks_{0}, resizeRequests_{0};
