@@ -214,25 +214,31 @@ bool ClapInstance::loadState(const std::vector<uint8_t>& bytes, std::size_t piec
     return state_->load(plugin_, stream.stream());
 }
 
-bool ClapInstance::openEditor(clap_window window) {
-    if (gui_ == nullptr) return false;
-    if (editorCreated_) closeEditor();
-    window.api = windowApi();
-    if (!gui_->is_api_supported(plugin_, window.api, false) ||
-        !gui_->create(plugin_, window.api, false))
+bool ClapInstance::createEditor() {
+    if (editorCreated_) return true;
+    if (gui_ == nullptr || !gui_->is_api_supported(plugin_, windowApi(), false) ||
+        !gui_->create(plugin_, windowApi(), false))
         return false;
     editorCreated_ = true;
+    return true;
+}
+
+bool ClapInstance::openEditor(clap_window window) {
+    if (editorParented_) closeEditor();
+    if (!createEditor()) return false;
+    window.api = windowApi();
     if (!gui_->set_parent(plugin_, &window) || !gui_->show(plugin_)) {
         closeEditor();
         return false;
     }
+    editorParented_ = true;
     return true;
 }
 
 void ClapInstance::closeEditor() {
     if (!editorCreated_) return;
     gui_->destroy(plugin_);
-    editorCreated_ = false;
+    editorCreated_ = editorParented_ = false;
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> ClapInstance::editorSize() const {

@@ -72,10 +72,12 @@ public:
     std::optional<std::vector<uint8_t>> saveState(std::size_t piece = 0) const;
     bool loadState(const std::vector<uint8_t>& bytes, std::size_t piece = 0);
 
-    // The editor: create for the platform's embedded window system, then set_parent and show.
+    // The editor: create for the platform's embedded window system (createEditor alone, for a
+    // host that asks the size first), then set_parent and show.
+    bool createEditor();
     bool openEditor(clap_window window);
     void closeEditor();
-    bool editorOpen() const { return editorCreated_; }
+    bool editorOpen() const { return editorParented_; }
     std::optional<std::pair<uint32_t, uint32_t>> editorSize() const;
     // Each registered timer fires once (a host's timer loop, one tick).
     void fireTimers();
@@ -107,6 +109,7 @@ private:
     bool active_ = false;
     bool processing_ = false;
     bool editorCreated_ = false;
+    bool editorParented_ = false;
     int64_t steadyTime_ = 0;
 };
 
