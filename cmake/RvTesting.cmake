@@ -43,3 +43,20 @@ function(rv_add_run_check name)
            COMMAND ${CMAKE_COMMAND} ${checks} -P ${PROJECT_SOURCE_DIR}/cmake/RvRunCheck.cmake --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} ${program} ${ARG_COMMAND})
 endfunction()
+
+# rv_add_module_surface_test(NAME TARGET MODULE EXPORTS name,...)
+# What a plug-in module shows the outside (tests/plugin/CheckModule.cmake): exactly these exports,
+# and only libraries every system has, besides the runtimes of this build's sanitizers.
+function(rv_add_module_surface_test name)
+  cmake_parse_arguments(ARG "" "MODULE;EXPORTS" "" ${ARGN})
+  set(runtimes ${RV_SANITIZE})
+  list(TRANSFORM runtimes REPLACE "^address$" "asan")
+  list(TRANSFORM runtimes REPLACE "^undefined$" "ubsan")
+  list(TRANSFORM runtimes REPLACE "^thread$" "tsan")
+  string(REPLACE ";" "," runtimes "${runtimes}")
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${ARG_MODULE}> -DOBJDUMP=${CMAKE_OBJDUMP}
+                   -DNM=${CMAKE_NM} -DWINDOWS=${RV_PLATFORM_WIN32} -DEXPORTS=${ARG_EXPORTS}
+                   "-DSANITIZER_RUNTIMES=${runtimes}"
+                   -P ${PROJECT_SOURCE_DIR}/tests/plugin/CheckModule.cmake)
+endfunction()

@@ -46,4 +46,16 @@ private:
     std::map<std::string, double> nanoseconds;
 };
 
+// Runs the registered benchmarks with the command line's options, then hands their figures to
+// `report` (a program's table of ratios).
+template <typename Report>
+int runBenchmarks(int argc, char** argv, Report report) {
+    benchmark::Initialize(&argc, argv);
+    CpuTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    report(times);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace bench

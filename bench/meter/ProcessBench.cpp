@@ -5,6 +5,7 @@
 // arithmetic and nothing else). The program ends with a table of the figures and their ratios,
 // whose "path" lines scripts/bench reads.
 #include "CpuTimes.h"
+#include "StereoBlock.h"
 #include "effect/OrvaneVUMeter.h"
 #include "plugin/vst2/EntryPoint.h"
 #include "meter/StereoBallistics.h"
@@ -31,35 +32,9 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 AudioEffect* makeVuMeter(audioMasterCallback host) { return new (std::nothrow) OrvaneVUMeter(host); }
 
 template <typename Sample>
-const char* precisionName() {
-    return std::is_same_v<Sample, float> ? "float" : "double";
-}
-
-// What the blocks hold: a test signal; exact silence (after a tone, see processPath); or samples
-// of both signs too small for a normal number of the block's precision.
-enum class Input { signal, silence, subnormal };
-
-template <typename Sample>
-struct Block {
-    explicit Block(int frames, Input input = Input::signal)
-        : left(frames), right(frames), outL(frames), outR(frames) {
-        constexpr Sample kTiniest = std::numeric_limits<Sample>::denorm_min();
-        for (int i = 0; i < frames; ++i) {
-            switch (input) {
-            case Input::signal:
-                left[i] = static_cast<Sample>(0.8 * std::sin(i * 0.05));
-                right[i] = static_cast<Sample>(0.5 * std::cos(i * 0.031));
-                break;
-            case Input::silence: break;
-            case Input::subnormal:
-                left[i] = kTiniest * static_cast<Sample>(1 + i % 997) * (i % 2 != 0 ? -1 : 1);
-                right[i] = kTiniest * static_cast<Sample>(1 + (i * 7) % 991);
-                break;
-            }
-        }
-    }
-    std::vector<Sample> left, right, outL, outR;
-};
+using Block = bench::StereoBlock<Sample>;
+using bench::Input;
+using bench::precisionName;
 
 // The copy the closed path makes: both samples of a frame read, then both written.
 template <typename Sample>

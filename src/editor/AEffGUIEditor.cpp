@@ -41,6 +41,16 @@ void AEffGUIEditor::idle() {
     }
 }
 
+int AEffGUIEditor::eventDescriptor() const {
+    return frame != nullptr ? platform::windowEventDescriptor(frame->getSystemWindow()) : -1;
+}
+
+void AEffGUIEditor::pumpEvents() {
+    if (!inIdle && frame != nullptr) {
+        platform::processWindowEvents(frame->getSystemWindow());
+    }
+}
+
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
     return frame != nullptr && frame->onKeyDown(keyCode) == 1;
 }

@@ -27,6 +27,12 @@ public:
     bool getRect(ERect** rect) override;
     // User-interface thread: redraws what is dirty into the window; never waits.
     void idle() override;
+    // User-interface thread, for hosts that watch descriptors instead of calling idle often: the
+    // descriptor that becomes readable when the window system has events for the open editor
+    // (-1 when closed or when the host's message loop delivers them), and the delivery of those
+    // events, without redrawing.
+    int eventDescriptor() const;
+    void pumpEvents();
     // User-interface thread: keys and the wheel go to the frame.
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;

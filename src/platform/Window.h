@@ -67,6 +67,10 @@ bool dispatchPendingPaint();
 // waiting. Only a window shown through a connection of our own (X11) has any: elsewhere the
 // host's message loop delivers them and this does nothing.
 void processWindowEvents(Window window);
+// The descriptor that becomes readable when the window system has events for the window's tree,
+// for hosts that watch descriptors and call processWindowEvents then; -1 where there is none
+// (the host's message loop delivers them).
+int windowEventDescriptor(Window window);
 
 // OLE around each frame and each editor, and the drop target of a frame window. oleInitialize
 // answers whether the initialisation took and must be balanced by oleUninitialize.

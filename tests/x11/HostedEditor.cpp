@@ -156,12 +156,7 @@ void HostedEditor::idle() {
 }
 
 bool HostedEditor::idleUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        idle();
-    }
-    return true;
+    return x11test::idleUntil(done, [this] { idle(); }, timeoutMs);
 }
 
 void HostedEditor::feed(std::size_t from, std::size_t to) {
@@ -193,22 +188,7 @@ void HostedEditor::click(int x, int y, std::function<bool()> heldUntil) {
         const int before = host_.editsBegun();
         heldUntil = [this, before] { return host_.editsBegun() > before; };
     }
-    server_.moveTo(editors.front(), x, y);
-    server_.button(true);
-    // The release comes from another thread, since the editor may follow the held button inside
-    // an idle call (its mouse loop) until it comes up.
-    std::atomic<bool> released{false};
-    std::thread hand([&] {
-        XServer own;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!heldUntil() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        own.button(false);
-        released = true;
-    });
-    idleUntil([&] { return released.load(); }, 10000);
-    hand.join();
-    idle(); // the release reaches the editor
+    server_.clickHeld(editors.front(), x, y, heldUntil, [this] { idle(); });
 }
 
 std::vector<xcb_window_t> HostedEditor::editorWindows() { return server_.children(hostWindow()); }

@@ -10,10 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 extern char** environ;
 
@@ -199,6 +202,34 @@ void XServer::tap(std::uint32_t keysym) {
 
 void XServer::type(const std::string& text) {
     for (unsigned char c : text) tap(c);
+}
+
+void XServer::clickHeld(xcb_window_t window, int x, int y,
+                        const std::function<bool()>& heldUntil,
+                        const std::function<void()>& idle) {
+    moveTo(window, x, y);
+    button(true);
+    std::atomic<bool> released{false};
+    std::thread hand([&] {
+        XServer own;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!heldUntil() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        own.button(false);
+        released = true;
+    });
+    idleUntil([&] { return released.load(); }, idle, 10000);
+    hand.join();
+    idle();
+}
+
+bool idleUntil(const std::function<bool()>& done, const std::function<void()>& idle, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        idle();
+    }
+    return true;
 }
 
 void XServer::sync() {

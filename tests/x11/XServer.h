@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,12 @@ public:
     void type(const std::string& text);
     // Waits until the server has carried out everything sent so far.
     void sync();
+    // A left click at a point of `window` as a hand gives it to a host: the button goes down and
+    // stays down until heldUntil() holds (asked on another thread) or 5 s passed, and comes up
+    // from that thread, while this one keeps the host's loop going with idle() (a control may
+    // follow the held button inside it); one more idle() takes the release.
+    void clickHeld(xcb_window_t window, int x, int y, const std::function<bool()>& heldUntil,
+                   const std::function<void()>& idle);
 
 private:
     std::uint8_t keycode(std::uint32_t keysym, bool* shifted = nullptr);
@@ -89,6 +96,9 @@ private:
     std::uint8_t keysymsPerKeycode_ = 0;
     std::vector<std::uint32_t> keymap_;
 };
+
+// Calls idle() until done() holds (asked between the calls); false after timeoutMs.
+bool idleUntil(const std::function<bool()>& done, const std::function<void()>& idle, int timeoutMs);
 
 // An X server of the test's own (Xvfb, 24-bit screen, a display number it picks itself), until
 // the test stops it; display() is empty when it did not start.

@@ -1,5 +1,6 @@
-// A plug-in library loaded into the process, and its VST 2.4 entry point. This is the only part of
-// vuhost that talks to the operating system's loader (dlopen natively, LoadLibrary on Windows).
+// A plug-in library loaded into the process, its exported symbols and its VST 2.4 entry point.
+// This is the only part of vuhost that talks to the operating system's loader (dlopen natively,
+// LoadLibrary on Windows).
 #pragma once
 
 #include "host/VstAbi.h"
@@ -23,10 +24,12 @@ public:
     VstPluginMainProc entryPoint() const;
     // The name under which entryPoint() was found ("VSTPluginMain" or "main").
     std::string entryPointName() const;
+    // Any exported symbol of the library (a CLAP module exports a record), or null.
+    void* findSymbol(const char* name) const;
+    const std::string& path() const { return path_; }
 
 private:
     explicit PluginModule(void* handle, std::string path);
-    void* findSymbol(const char* name) const;
 
     void* handle_;
     std::string path_;

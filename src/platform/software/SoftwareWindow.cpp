@@ -279,4 +279,10 @@ void processWindowEvents(Window window) {
     if (software::StandIn* standIn = software::standInOf(window)) standIn->hostWindow()->pump();
 }
 
+int windowEventDescriptor(Window window) {
+    if (!windowIsLive(window)) return -1;
+    software::StandIn* standIn = software::standInOf(window);
+    return standIn != nullptr ? standIn->hostWindow()->eventDescriptor() : -1;
+}
+
 } // namespace platform

@@ -174,6 +174,8 @@ bool dispatchPendingPaint() {
 // The host's message loop delivers the window's messages.
 void processWindowEvents(Window) {}
 
+int windowEventDescriptor(Window) { return -1; }
+
 // S_FALSE (already initialised on this thread) also counts and must be balanced.
 bool oleInitialize() { return SUCCEEDED(OleInitialize(nullptr)); }
 void oleUninitialize() { OleUninitialize(); }
