@@ -59,8 +59,6 @@ double chooseScale(std::optional<double> host, std::optional<double> person, std
     return 1.0;
 }
 
-int scaledLength(int length, double factor) { return int(std::lround(length * factor)); }
-
 std::optional<double> vendorSpecificScale(std::int32_t index, std::intptr_t value, float opt) {
     constexpr std::int32_t kPreS = 0x50726553; // 'PreS'
     constexpr std::intptr_t kAeCs = 0x41654373; // 'AeCs'

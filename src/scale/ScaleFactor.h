@@ -30,9 +30,6 @@ std::optional<double> scaleOfDpi(double dpi);
 // system's, else 1. Each is clamped.
 double chooseScale(std::optional<double> host, std::optional<double> person, std::optional<double> system);
 
-// A length of the editor's own pixels in device pixels at factor: the product, rounded.
-int scaledLength(int length, double factor);
-
 // A VST 2.4 host states its factor with effVendorSpecific: index 'PreS', value 'AeCs', the factor
 // in opt. The factor when the call is that one and carries a usable factor, else nothing.
 std::optional<double> vendorSpecificScale(std::int32_t index, std::intptr_t value, float opt);

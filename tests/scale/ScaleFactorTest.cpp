@@ -61,21 +61,6 @@ TEST(ScaleFactor, HostBeatsPersonBeatsSystemAndUnusableSourcesAreSkipped) {
     EXPECT_EQ(scaleOfDpi(0), std::nullopt);
 }
 
-TEST(ScaleFactor, EditorSizesAreRoundedProducts) {
-    const struct {
-        double factor;
-        int small[2], large[2];
-    } cases[] = {{1.0, {250, 303}, {340, 400}},  {1.25, {313, 379}, {425, 500}},
-                 {1.5, {375, 455}, {510, 600}},  {2.0, {500, 606}, {680, 800}},
-                 {3.0, {750, 909}, {1020, 1200}}, {1.1, {275, 333}, {374, 440}}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(scaledLength(250, c.factor), c.small[0]) << c.factor;
-        EXPECT_EQ(scaledLength(303, c.factor), c.small[1]) << c.factor;
-        EXPECT_EQ(scaledLength(340, c.factor), c.large[0]) << c.factor;
-        EXPECT_EQ(scaledLength(400, c.factor), c.large[1]) << c.factor;
-    }
-}
-
 TEST(ScaleFactor, OnlyTheHostsOwnVendorCallCarriesAFactor) {
     constexpr std::int32_t kPreS = ('P' << 24) | ('r' << 16) | ('e' << 8) | 'S';
     constexpr std::intptr_t kAeCs = ('A' << 24) | ('e' << 16) | ('C' << 8) | 's';
