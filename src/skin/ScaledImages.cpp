@@ -29,6 +29,14 @@ std::optional<ImageLayout> catalogueLayout(int id) {
 
 bool isNeedleStrip(int id) { return id == 102 || id == 103 || id == 202 || id == 203; }
 
+std::optional<NeedleStrip> needleStrip(int id) {
+    if (!isNeedleStrip(id))
+        return std::nullopt;
+    const bool large = id / 100 == 2, hold = id % 100 == 3;
+    const MeterGeometry geometry = large ? largeMeter() : smallMeter();
+    return NeedleStrip{geometry, needleStyle(geometry, large, hold)};
+}
+
 std::optional<ScaledImagePlan> planImage(int id, double factor) {
     const std::optional<ImageLayout> layout = catalogueLayout(id);
     if (!layout)

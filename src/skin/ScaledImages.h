@@ -3,6 +3,7 @@
 // needle strips, no image at all above 1: the needle is drawn (NeedleRaster).
 #pragma once
 
+#include "skin/MeterGeometry.h"
 #include "skin/Resample.h"
 
 #include <optional>
@@ -21,6 +22,13 @@ std::optional<ImageLayout> catalogueLayout(int id);
 
 // True for the four needle strips (102, 103, 202, 203).
 bool isNeedleStrip(int id);
+
+// The meter a needle strip belongs to and how its needle looks; nothing for other ids.
+struct NeedleStrip {
+    MeterGeometry geometry;
+    NeedleStyle style;
+};
+std::optional<NeedleStrip> needleStrip(int id);
 
 struct ScaledImagePlan {
     enum class Way {
