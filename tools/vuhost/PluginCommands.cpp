@@ -66,6 +66,24 @@ void applySettings(Plugin& plugin, const Arguments& args) {
     }
 }
 
+bool applyScale(Plugin& plugin, const Arguments& args) {
+    const std::string* text = args.value("scale");
+    if (!text) return false;
+    const double factor = parseNumber(*text, "--scale");
+    if (!(factor >= 0.1 && factor <= 10.0))
+        throw Error("--scale takes a factor from 0.1 to 10, not " + *text);
+    constexpr VstInt32 kPreS = 0x50726553;  // 'PreS'
+    constexpr VstIntPtr kAeCs = 0x41654373; // 'AeCs'
+    return plugin.dispatch(effVendorSpecific, kPreS, kAeCs, nullptr, float(factor)) == 1;
+}
+
+std::pair<int, int> editorRect(const Plugin& plugin) {
+    ERect* rect = nullptr;
+    plugin.dispatch(effEditGetRect, 0, 0, &rect);
+    if (!rect) return {0, 0};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
 namespace {
 
 void loadChunkFile(Plugin& plugin, const std::string& path) {
@@ -108,6 +126,12 @@ int PluginCommands::info(const Arguments& args) {
     line("inputs") << e.numInputs << '\n';
     line("outputs") << e.numOutputs << '\n';
     line("programs") << e.numPrograms << '\n';
+    if (args.value("scale")) {
+        const bool taken = applyScale(*plugin, args);
+        line("scale") << *args.value("scale") << (taken ? "" : " (not taken)") << '\n';
+        const auto [width, height] = editorRect(*plugin);
+        line("editor") << width << " x " << height << " pixels\n";
+    }
     line("initial delay") << e.initialDelay << '\n';
     line("parameters") << e.numParams << '\n';
     for (int i = 0; i < e.numParams; ++i) {

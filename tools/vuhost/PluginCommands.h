@@ -13,6 +13,14 @@ class Plugin;
 // value outside 0 to 1.
 void applySettings(Plugin& plugin, const Arguments& args);
 
+// With --scale F: states the factor to the plug-in as a host does (effVendorSpecific, index
+// 'PreS', value 'AeCs', F in opt) and answers whether it took it; without, false. Throws Error
+// for a value that is no number from 0.1 to 10.
+bool applyScale(Plugin& plugin, const Arguments& args);
+
+// The editor's size as effEditGetRect reports it; 0 x 0 when it reports none.
+std::pair<int, int> editorRect(const Plugin& plugin);
+
 class PluginCommands {
 public:
     explicit PluginCommands(std::ostream& out) : out_(out) {}

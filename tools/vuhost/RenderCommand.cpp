@@ -67,13 +67,6 @@ void restoreLabel(Plugin& plugin, const std::string& label) {
     plugin.setChunk(ChunkFormat::encode(values, label));
 }
 
-std::pair<int, int> editorRect(const Plugin& plugin) {
-    ERect* rect = nullptr;
-    plugin.dispatch(effEditGetRect, 0, 0, &rect);
-    if (!rect) return {0, 0};
-    return {rect->right - rect->left, rect->bottom - rect->top};
-}
-
 void checkEditorSize(std::pair<int, int> size) {
     if (size.first <= 0 || size.second <= 0 || size.first > 16384 || size.second > 16384)
         throw Error("the plug-in reports an editor of " + std::to_string(size.first) + " x " +
@@ -159,8 +152,10 @@ int RenderCommand::run(const Arguments& args) {
     plugin->setProcessPrecision(false);
     if (!plugin->canReplacing()) throw Error(args.positional[0] + ": the plug-in cannot process in single precision");
 
-    // As hosts do: a window of the size the editor reports, opened, then fitted to the size it
-    // reports once open.
+    // As hosts do: the screen's factor stated, a window of the size the editor reports, opened,
+    // then fitted to the size it reports once open.
+    if (args.value("scale") && !applyScale(*plugin, args))
+        throw Error(args.positional[0] + ": the plug-in did not take --scale " + *args.value("scale"));
     const auto before = editorRect(*plugin);
     checkEditorSize(before);
     auto window = EditorWindow::create(before.first, before.second, options.window);
