@@ -34,12 +34,12 @@ std::optional<double> systemScale(void* parent) {
     if (parent != nullptr) {
         for (Display* d : displays())
             if (d->vouchesFor(parent)) return d->screenScale(parent);
-        return std::nullopt;
     }
-    // No window yet. A host that offers a display of its own shows the editor there; otherwise
-    // the screen of the first display that knows one.
+    // No host window of a display (none yet, or one of our own windows): the session's display
+    // when it knows a factor (a host's own display knows its virtual screen's), else the first
+    // display that knows one for its default screen.
     Display& session = sessionDisplay();
-    if (session.sessionClaim() >= SessionClaim::Host) return session.screenScale(nullptr);
+    if (const std::optional<double> factor = session.screenScale(nullptr)) return factor;
     for (Display* d : displays())
         if (const std::optional<double> factor = d->screenScale(nullptr)) return factor;
     return std::nullopt;
