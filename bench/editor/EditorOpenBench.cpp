@@ -1,15 +1,17 @@
 // The editor as a user meets it, on the headless backend: opening to the first complete frame
 // (open, the first idle and the paint of the whole window), small and large, as the first opening
-// of the process (nothing decoded yet) and as a reopening; a size switch; and the memory an open
-// editor adds and a closed instance holds, counted by this program's operator new and by the
-// decoded images' own count. The baseline of the same run is decoding the nine images of the
-// small size, which every opening did before the skin was shared.
+// of the process (nothing decoded yet) and as a reopening, at the editor's own scale and at 2 (the
+// host states the factor before opening); a size switch; the idle redraw of a playing meter at 1
+// and at 2; and the memory an open editor adds and a closed instance holds, counted by this
+// program's operator new and by the images' own counts. The baseline of the same run is decoding
+// the nine images of the small size, which every opening did before the skin was shared.
 #include "TestHost.h"
 
 #include "platform/Resources.h"
 #include "HeadlessControl.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/ImageCache.h"
+#include "toolkit/NeedleImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,8 @@
 #include <new>
 #include <string>
 #include <ctime>
+#include <cmath>
+#include <vector>
 
 namespace {
 // Every block carries its size in front, so that the bytes alive can be counted.
@@ -102,6 +106,11 @@ void setSize(Instance& plugin, bool large) {
     plugin.record->setParameter(plugin.record, 3, large ? 1.0f : 0.0f);
 }
 
+// The factor as a host states it (effVendorSpecific 'PreS'/'AeCs'); 1 states none.
+void setScale(Instance& plugin, double factor) {
+    if (factor != 1.0) plugin.dispatch(effVendorSpecific, 0x50726553, 0x41654373, nullptr, float(factor));
+}
+
 // Open to the first complete frame: the opening, the host's first idle and the window's paint.
 void openToFirstFrame(Instance& plugin, Host& host) {
     plugin.dispatch(effEditOpen, 0, 0, host.window);
@@ -116,12 +125,13 @@ bool showsTheFace(Instance& plugin) {
     return window && (headless::windowPixel(window, 6, 40) & 0xFFFFFF) != 0;
 }
 
-void FirstOpening(benchmark::State& state, bool large) {
+void FirstOpening(benchmark::State& state, bool large, double factor) {
     Host host;
     Section timed(state);
     for (auto _ : state) {
         auto plugin = std::make_unique<Instance>();
         setSize(*plugin, large);
+        setScale(*plugin, factor);
         if (DecodedImage::liveCount() != 0) {
             state.SkipWithError("images already decoded");
             break;
@@ -132,10 +142,11 @@ void FirstOpening(benchmark::State& state, bool large) {
     }
 }
 
-void Reopening(benchmark::State& state, bool large) {
+void Reopening(benchmark::State& state, bool large, double factor) {
     Host host;
     Instance plugin;
     setSize(plugin, large);
+    setScale(plugin, factor);
     openToFirstFrame(plugin, host);
     plugin.closeEditor();
     Section timed(state);
@@ -169,6 +180,31 @@ void SizeSwitch(benchmark::State& state) {
     plugin.closeEditor();
 }
 
+// One idle of the open large editor while audio plays: the meters and LEDs redrawn (needles
+// moving, Hold on) into the back buffer and copied to the window. The audio between idles is fed
+// untimed.
+void IdleRedraw(benchmark::State& state, double factor) {
+    Host host;
+    Instance plugin;
+    setSize(plugin, true);
+    setScale(plugin, factor);
+    plugin.record->setParameter(plugin.record, 2, 1.0f);
+    openToFirstFrame(plugin, host);
+    std::vector<float> block(512);
+    float* io[2] = {block.data(), block.data()};
+    long n = 0;
+    Section timed(state);
+    for (auto _ : state) {
+        // A tone whose loudness swings, so that the needles move over the whole scale.
+        const float gain = 0.05f + 0.3f * float((n / 8) % 10) / 10.0f;
+        for (std::size_t i = 0; i < block.size(); ++i, ++n)
+            block[i] = gain * float(std::sin(double(n) * 0.07));
+        plugin.process(io, io, 512);
+        timed.time([&] { plugin.dispatch(effEditIdle); });
+    }
+    plugin.closeEditor();
+}
+
 // The baseline: decoding the nine images of the small size once, as every opening used to.
 void DecodeNineSmallImages(benchmark::State& state) {
     const int ids[] = {101, 102, 103, 104, 105, 106, 107, 108, 109};
@@ -184,10 +220,16 @@ void DecodeNineSmallImages(benchmark::State& state) {
     }
 }
 
-BENCHMARK_CAPTURE(FirstOpening, small, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstOpening, large, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reopening, small, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reopening, large, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOpening, small, false, 1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOpening, large, true, 1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOpening, small_at_2, false, 2.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOpening, large_at_2, true, 2.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOpening, large_at_2_4, true, 2.4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reopening, small, false, 1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reopening, large, true, 1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reopening, large_at_2, true, 2.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IdleRedraw, large, 1.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(IdleRedraw, large_at_2, 2.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SizeSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeNineSmallImages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -214,8 +256,11 @@ public:
 
 struct Memory {
     long long heap;
-    long long decoded;
-    static Memory now() { return {heapBytes.load(), (long long)DecodedImage::liveBytes()}; }
+    long long decoded; // decoded images and the needles' drawn frames
+    static Memory now() {
+        return {heapBytes.load(),
+                (long long)(DecodedImage::liveBytes() + toolkit::NeedleImage::liveBytes())};
+    }
     Memory operator-(const Memory& o) const { return {heap - o.heap, decoded - o.decoded}; }
 };
 
@@ -257,6 +302,18 @@ void measureMemory() {
     }
     first.reset();
     printMemory("after the last instance is gone", Memory::now() - empty);
+    for (double factor : {2.0, 3.0}) {
+        Instance scaled;
+        setSize(scaled, true);
+        setScale(scaled, factor);
+        scaled.record->setParameter(scaled.record, 2, 1.0f); // both needle strips
+        const Memory before = Memory::now();
+        openToFirstFrame(scaled, host);
+        char what[64];
+        std::snprintf(what, sizeof what, "an open large editor at %.0f holds (Hold on)", factor);
+        printMemory(what, Memory::now() - before);
+        scaled.closeEditor();
+    }
 }
 
 } // namespace
@@ -281,8 +338,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         double target;
-    } rows[] = {{"FirstOpening/small", 50}, {"FirstOpening/large", 50}, {"Reopening/small", 5},
-                {"Reopening/large", 5},     {"SizeSwitch", 5}};
+    } rows[] = {{"FirstOpening/small", 50},      {"FirstOpening/large", 50},
+                {"FirstOpening/small_at_2", 80}, {"FirstOpening/large_at_2", 80},
+                {"FirstOpening/large_at_2_4", 80}, {"Reopening/small", 5},
+                {"Reopening/large", 5},          {"Reopening/large_at_2", 5},
+                {"SizeSwitch", 5}};
     for (const auto& row : rows) {
         const Collector::Figures f = get(row.name);
         if (f.wall <= 0) continue;
@@ -296,6 +356,12 @@ int main(int argc, char** argv) {
         if (first.cpu > 0 && again.cpu > 0)
             std::printf("  reopening / first opening, %s: %.4f (cpu)\n", size, again.cpu / first.cpu);
     }
+    const Collector::Figures idle1 = get("IdleRedraw/large"), idle2 = get("IdleRedraw/large_at_2");
+    if (idle1.cpu > 0 && idle2.cpu > 0)
+        std::printf("  idle redraw, large, playing: %.3f ms cpu at 1, %.3f ms at 2: ratio %.2f"
+                    " (target at most 4.5)%s\n",
+                    idle1.cpu, idle2.cpu, idle2.cpu / idle1.cpu,
+                    idle2.cpu / idle1.cpu <= 4.5 ? "" : "  above target");
     measureMemory();
     return 0;
 }

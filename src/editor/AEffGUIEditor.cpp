@@ -64,11 +64,7 @@ bool AEffGUIEditor::onWheel(float distance) {
         return false;
     }
     toolkit::CDrawContext* context = frame->createDrawContext();
-    int32_t x = 0;
-    int32_t y = 0;
-    platform::cursorPosition(x, y);
-    const toolkit::CPoint& origin = context->getScreenOrigin();
-    const toolkit::CPoint where(x - origin.x, y - origin.y);
+    const toolkit::CPoint where = context->getPointerLocation();
     const bool used = frame->onWheel(context, where, distance);
     context->release();
     return used;

@@ -9,6 +9,7 @@
 #include "toolkit/COffscreenContext.h"
 #include "toolkit/COnOffButton.h"
 
+#include <limits>
 #include <utility>
 
 using toolkit::CBitmap;
@@ -61,7 +62,7 @@ const OrvaneVUMeterGUI::Layout& OrvaneVUMeterGUI::layoutFor(bool large) {
 }
 
 OrvaneVUMeterGUI::OrvaneVUMeterGUI(EditorLink& editorLink, AudioEffect* owner)
-    : AEffGUIEditor(&editorLink, owner) {}
+    : AEffGUIEditor(&editorLink, owner), hostFactor(std::numeric_limits<double>::quiet_NaN()) {}
 
 // A host closes the editor before the effect; if one does not, the window goes here. The effect
 // is being destroyed by then, so nothing may reach it any more.
@@ -90,6 +91,7 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     if (!skinUser) {
         skinUser = std::make_unique<toolkit::ImageCache::User>();
     }
+    const double factor = shownFactor = chooseScale(parent);
 
     // The meters start at rest.
     ballistics.setupFilter(static_cast<double>(link->currentSampleRate()));
@@ -98,20 +100,20 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     // needle strip, and a later Hold change loads it then.
     const bool withHold = holdOn();
     CBitmap* images[] = {
-        new CBitmap(layout.background),    new CBitmap(layout.needle),
-        withHold ? new CBitmap(layout.hold) : nullptr,
-        new CBitmap(kHeadroomSwitchImage), new CBitmap(kModeSwitchImage),
-        new CBitmap(kHoldButtonImage),     new CBitmap(kSizeButtonImage),
-        new CBitmap(layout.label),         new CBitmap(layout.led),
+        new CBitmap(layout.background, factor),    new CBitmap(layout.needle, factor),
+        withHold ? new CBitmap(layout.hold, factor) : nullptr,
+        new CBitmap(kHeadroomSwitchImage, factor), new CBitmap(kModeSwitchImage, factor),
+        new CBitmap(kHoldButtonImage, factor),     new CBitmap(kSizeButtonImage, factor),
+        new CBitmap(layout.label, factor),         new CBitmap(layout.led, factor),
     };
     auto [background, needle, hold, headroomStrip, modeStrip, holdStrip, sizeStrip, labelStrip,
           led] = images;
 
     const int32_t width = background->getWidth();
     const int32_t height = background->getHeight();
-    auto* newFrame = new toolkit::CFrame(CRect(0, 0, width, height), parent, this);
+    auto* newFrame = new toolkit::CFrame(CRect(0, 0, width, height), parent, this, factor);
     newFrame->setBackground(background);
-    setRectSize(static_cast<VstInt16>(width), static_cast<VstInt16>(height));
+    setEditorSize(width, height);
 
     // The add order is the drawing order: each LED over its meter, the label last.
     placeMeters(layout, needle, led, newFrame);
@@ -207,6 +209,7 @@ void OrvaneVUMeterGUI::close() {
     }
     gate.shut();
     pendingWork.store(0, std::memory_order_relaxed);
+    shownFactor = 1.0;
     // The editor lets go of the frame first, so that nothing the destruction calls back reaches
     // a frame half destroyed or a control already gone.
     toolkit::CFrame* old = std::exchange(frame, nullptr);
@@ -243,15 +246,16 @@ void OrvaneVUMeterGUI::applyRebuild() {
     }
     shownLarge = large;
     const Layout& layout = layoutFor(large);
-    CBitmap* images[] = {new CBitmap(layout.background), new CBitmap(layout.needle),
-                         holdOn() ? new CBitmap(layout.hold) : nullptr, new CBitmap(layout.label),
-                         new CBitmap(layout.led)};
+    const double factor = shownFactor;
+    CBitmap* images[] = {new CBitmap(layout.background, factor), new CBitmap(layout.needle, factor),
+                         holdOn() ? new CBitmap(layout.hold, factor) : nullptr,
+                         new CBitmap(layout.label, factor), new CBitmap(layout.led, factor)};
     auto [background, needle, hold, labelStrip, led] = images;
     const int32_t width = background->getWidth();
     const int32_t height = background->getHeight();
 
     frame->setSize(width, height);
-    setRectSize(static_cast<VstInt16>(width), static_cast<VstInt16>(height));
+    setEditorSize(width, height);
     frame->setBackground(background);
 
     placeMeters(layout, needle, led, nullptr);
@@ -282,10 +286,39 @@ void OrvaneVUMeterGUI::applyHoldNeedle(bool on) {
     if (on ? (current != nullptr && current->getResourceId() == wanted) : current == nullptr) {
         return;
     }
-    auto* strip = new CBitmap(wanted);
+    auto* strip = new CBitmap(wanted, shownFactor);
     leftMeter->setHoldBitmap(on ? strip : nullptr);
     rightMeter->setHoldBitmap(on ? strip : nullptr);
     strip->release();
+}
+
+void OrvaneVUMeterGUI::reloadImages() {
+    const Layout& layout = layoutFor(shownLarge);
+    auto with = [this](int32_t id, auto&& use) {
+        CBitmap* image = new CBitmap(id, shownFactor);
+        use(image);
+        image->release();
+    };
+    with(layout.background, [this](CBitmap* b) { frame->setBackground(b); });
+    with(layout.needle, [this](CBitmap* b) {
+        leftMeter->setNeedleBitmap(b);
+        rightMeter->setNeedleBitmap(b);
+    });
+    if (leftMeter->getHoldBitmap() != nullptr) {
+        with(layout.hold, [this](CBitmap* b) {
+            leftMeter->setHoldBitmap(b);
+            rightMeter->setHoldBitmap(b);
+        });
+    }
+    with(layout.led, [this](CBitmap* b) {
+        leftLed->setBackground(b);
+        rightLed->setBackground(b);
+    });
+    with(kHeadroomSwitchImage, [this](CBitmap* b) { headroomSwitch->setBackground(b); });
+    with(kModeSwitchImage, [this](CBitmap* b) { modeSwitch->setBackground(b); });
+    with(kHoldButtonImage, [this](CBitmap* b) { holdButton->setBackground(b); });
+    with(kSizeButtonImage, [this](CBitmap* b) { sizeButton->setBackground(b); });
+    with(layout.label, [this](CBitmap* b) { label->setBackground(b); });
 }
 
 void OrvaneVUMeterGUI::applyLabelText(const char* text) {

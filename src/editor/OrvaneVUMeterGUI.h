@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -54,6 +55,24 @@ public:
     // Any thread; never waits. On the user-interface thread the control shows the stored value
     // at once; elsewhere at the next idle call.
     void setParameter(VstInt32 index, float value) override;
+
+    // The editor's size in device pixels: its size in editor pixels (250 x 303 until the first
+    // opening, else the size last shown) times the scale factor it is shown at, or, while closed,
+    // the factor it would open at now, rounded. User-interface thread.
+    bool getRect(ERect** rect) override;
+
+    // The scale factor a host states for the screen the editor is shown on: VST 2.4's
+    // effVendorSpecific 'PreS'/'AeCs', CLAP's gui.set_scale, LV2's ui:scaleFactor all end here.
+    // It beats the person's RV47T_SCALE and the system's factor, is clamped to 1-3, and holds
+    // until the host states another. While open the editor is drawn again at the new factor and
+    // asks the host to resize its window. False (nothing changes) for a value that is no factor:
+    // not a number, infinite, zero or negative. Any thread; off the user-interface thread the
+    // redrawing waits for the next idle call.
+    bool setHostScale(double factor);
+    // The factor the editor is shown at while open (1 while closed).
+    double shownScale() const { return shownFactor; }
+    // The frame's window: the system's factor may have changed; user-interface thread.
+    void screenScaleChanged() override;
 
     // User-interface thread, inside a control's click handler or a label edit: the link's
     // changeParameter (the host hears of it as automation) or storeLabelText.
@@ -122,6 +141,7 @@ private:
         kPendingHold = 2,
         kPendingLabel = 4,
         kPendingValueShift = 3, // bits 3 to 6: the value of the control with tag 0 to 3
+        kPendingScale = 128,
     };
     struct Layout;
     static const Layout& layoutFor(bool large);
@@ -140,6 +160,15 @@ private:
     void applyHoldNeedle(bool on);
     void applyLabelText(const char* text);
     void applyValue(VstInt32 tag);
+    // The factor to open at: the host's, else RV47T_SCALE's, else the system's for `parent`'s
+    // screen (or, without one, the screen an editor would open on), else 1.
+    double chooseScale(void* parent) const;
+    // Draws the open editor again at the factor chosen now, when it differs from the one shown.
+    void applyScale();
+    // The editor's size in editor pixels; getRect reports it in device pixels.
+    void setEditorSize(int32_t width, int32_t height);
+    // Every image the open editor shows, made again at the factor shown.
+    void reloadImages();
     void placeMeters(const Layout& layout, toolkit::CBitmap* needle, toolkit::CBitmap* led,
                      toolkit::CFrame* target);
     void forgetControls();
@@ -154,6 +183,11 @@ private:
     OrvanePeakLed* leftLed = nullptr;
     OrvanePeakLed* rightLed = nullptr;
     bool shownLarge = false; // the size the open window shows
+    double shownFactor = 1.0; // the scale factor the open window shows
+    int32_t editorWidth = 250, editorHeight = 303; // editor pixels
+    // The host's factor; not a number until a host states one. Atomic: hosts may state it on
+    // another thread than the user-interface thread.
+    std::atomic<double> hostFactor;
     editor::OpenGate gate;   // the `opened` state and the calls in progress
 
     // While set, feeds back off so that a filter set-up never overlaps a filter step.

@@ -124,6 +124,9 @@ void OrvaneVUMeterGUI::runPendingWork() {
     if ((work & kPendingLabel) != 0) {
         applyLabelText(link->getLabelText().data());
     }
+    if ((work & kPendingScale) != 0) {
+        applyScale();
+    }
     for (VstInt32 tag = 0; tag < param::kCount; ++tag) {
         if ((work & (1u << (kPendingValueShift + unsigned(tag)))) != 0) {
             applyValue(tag);

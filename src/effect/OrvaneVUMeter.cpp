@@ -4,6 +4,7 @@
 #include "editor/Parameters.h"
 #include "host/HostText.h"
 #include "meter/ReferenceLevel.h"
+#include "scale/ScaleFactor.h"
 
 #include <new>
 
@@ -68,6 +69,16 @@ void OrvaneVUMeter::parameterChanged(VstInt32 index, float value) {
     default: // Mode: processing reads it at every block
         break;
     }
+}
+
+VstIntPtr OrvaneVUMeter::vendorSpecific(VstInt32 index, VstIntPtr value, void*, float opt) {
+    const std::optional<double> factor = scale::vendorSpecificScale(index, value, opt);
+    return factor && setEditorScale(*factor) ? 1 : 0;
+}
+
+bool OrvaneVUMeter::setEditorScale(double factor) {
+    OrvaneVUMeterGUI* editorGui = gui();
+    return editorGui != nullptr && editorGui->setHostScale(factor);
 }
 
 bool OrvaneVUMeter::requestEditorSize(int32_t width, int32_t height) {

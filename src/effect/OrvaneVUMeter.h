@@ -31,6 +31,14 @@ public:
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
+    // A host states the scale factor of the editor's screen: effVendorSpecific with index
+    // 'PreS', value 'AeCs' and the factor in opt. Answers 1 when the editor took it, 0 for any
+    // other call or a value that is no factor. The opcode's thread.
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // The host's scale factor for the editor, open or closed; false when the editor cannot draw
+    // at it.
+    bool setEditorScale(double factor);
+
     bool getEffectName(char* name) override;
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return 1210; }

@@ -4,7 +4,16 @@
 // one to one onto GDI. Headless: software surfaces of 32-bit premultiplied BGRA pixels with GDI's
 // pixel rules (fills leave out nothing of their rectangle, lines leave out their end point, the
 // clip is one rectangle), text through FreeType with faces the build embeds.
+//
+// Scale. A surface of a window made at a scale factor (createFrameWindow), or compatible with one,
+// takes the toolkit's coordinates and draws them at the device's resolution: each edge lands on
+// scale::DeviceMap's device edge, a line is as thick as the device pixels of one editor pixel,
+// text is set at the font's height times the factor. Bitmaps hold device pixels: a block drawn
+// from one covers the device pixels of its destination, read from the bitmap's own pixels. At
+// factor 1 nothing changes.
 #pragma once
+
+#include "scale/DeviceMap.h"
 
 #include <cstdint>
 
@@ -26,14 +35,24 @@ struct IRect {
     int32_t height() const { return bottom - top; }
 };
 
+// A rectangle of drawing coordinates in device pixels.
+inline IRect toDevice(const scale::DeviceMap& map, const IRect& r) {
+    return {map.toDevice(r.left), map.toDevice(r.top), map.toDevice(r.right), map.toDevice(r.bottom)};
+}
+
 enum class ObjectKind { Pen, Brush, Font, Bitmap };
+
+// The map a surface draws with: its window's (see Window.h), or for a memory surface the map of
+// the window it was made compatible with; factor 1 for every other surface.
+scale::DeviceMap surfaceMap(Surface surface);
 
 // Surfaces.
 Surface acquireWindowSurface(Window window);             // GetDC
 void releaseWindowSurface(Window window, Surface surface); // ReleaseDC
 Surface createMemorySurface(Window compatibleWith);      // CreateCompatibleDC (screen when none)
 void deleteMemorySurface(Surface surface);               // DeleteDC
-// A bitmap in the colour format of the window's surface (the screen's when there is no window).
+// A bitmap in the colour format of the window's surface (the screen's when there is no window),
+// width x height in the window's drawing coordinates: device pixels of the window's map.
 Object createCompatibleBitmap(Window window, int width, int height);
 
 // Objects.
@@ -85,6 +104,9 @@ ColorRef getPixel(Surface surface, int x, int y);
 // Bitmaps of 32-bit premultiplied BGRA pixels, rows bottom-up, no padding. `bits` receives the
 // pixel memory, which lives as long as the bitmap.
 Object createDib32(int width, int height, uint8_t** bits);
+// Finishes the drawing this thread asked for (GdiFlush): call before changing a bitmap's pixels
+// that drawing may still read.
+void flushDrawing();
 // A bitmap resource of the module in the platform's own format (LoadBitmapA); null if none.
 Object loadBitmapResource(int id);
 bool bitmapSize(Object bitmap, int& width, int& height);
@@ -108,5 +130,9 @@ void drawBitmapBlended(Surface dst, int x, int y, int width, int height, Object 
                        int sy, uint8_t alpha, bool perPixelAlpha);
 void drawBitmapKeyed(Surface dst, int x, int y, int width, int height, Object bitmap, int sx,
                      int sy, ColorRef key);
+// Blended as above, from the part `source` of the bitmap only (its own pixels): the block starts
+// at source's top-left corner, covers the device pixels of `dest` and is cut where `source` ends.
+void drawBitmapPartBlended(Surface dst, const IRect& dest, Object bitmap, const IRect& source,
+                           uint8_t alpha, bool perPixelAlpha);
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/Graphics.h"
 
+#include <optional>
+
 namespace platform {
 
 // What the frame window delivers to its owner. Called on the thread that owns the window.
@@ -19,6 +21,9 @@ public:
     virtual void windowDestroyed() = 0;
     // The native edit field asks for its colours; answer a brush, or null for default handling.
     virtual Object editFieldColors(Surface /*editSurface*/) { return nullptr; }
+    // The system's scale factor for the window's screen may have changed (Win32: the host's
+    // window moved to a screen of other dots per inch, WM_DPICHANGED_AFTERPARENT).
+    virtual void screenScaleChanged() {}
 
     // Drags over the window. dragEnter answers whether the drag is followed (the move effect is
     // shown); dragOver whether a drag is active; drop whether a view took the drop.
@@ -38,8 +43,20 @@ void releaseFrameWindowClass();
 const char* frameWindowClassName();
 int frameWindowClassUseCount();
 
-// A visible child window of `parent` at (0, 0); null when it cannot be made.
-Window createFrameWindow(Window parent, int width, int height, WindowEvents* events);
+// A visible child window of `parent` at (0, 0), width x height device pixels; null when it cannot
+// be made. Its surfaces draw the toolkit's coordinates at `factor` (see Graphics.h), and the
+// events it delivers (mouse, wheel, paint areas) come in those coordinates. Everything else about
+// windows here (sizes, screen rectangles, points) is device pixels.
+Window createFrameWindow(Window parent, int width, int height, WindowEvents* events,
+                         double factor = 1.0);
+// The map of the frame window's drawing coordinates; the identity for any other window. A new
+// factor applies to surfaces acquired from then on.
+scale::DeviceMap windowMap(Window window);
+void setWindowScale(Window window, double factor);
+// The scale factor the system sets for the screen a host's window `parent` lies on (Win32: its
+// dots per inch / 96; X11: Xft.dpi / 96), or, without a parent, for the screen an editor would
+// most likely open on; none when the system sets none. Never changes the process's settings.
+std::optional<double> systemScale(void* parent);
 // Clears the window's link to its owner, then destroys it.
 void destroyFrameWindow(Window window);
 

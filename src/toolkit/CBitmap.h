@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "skin/ScaledImages.h"
 #include "toolkit/CColor.h"
 #include "toolkit/DecodedImage.h"
 #include "toolkit/CRect.h"
@@ -14,14 +15,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 
 class CDrawContext;
+class NeedleImage;
 
 class CBitmap : public CReferenceCounter, private LiveCounter<CBitmap> {
 public:
     explicit CBitmap(int32_t resourceId);
+    // The skin's image `resourceId` for a screen of `scale` device pixels per editor pixel (see
+    // skin::planImage): sizes and source points stay editor pixels, the pixels drawn are the
+    // device's. At scale 1, and for an id outside the skin's catalogue, as the one above.
+    CBitmap(int32_t resourceId, double scale);
     // Decodes PNG bytes held in memory (images that do not come from the module's resources).
     CBitmap(const unsigned char* pngBytes, std::size_t size);
     ~CBitmap() override;
@@ -38,9 +45,11 @@ public:
     virtual bool loadFromFile(const char* fileName);
 
     int32_t getResourceId() const { return resourceId; }
-    int32_t getWidth() const { return image ? image->width() : 0; }
-    int32_t getHeight() const { return image ? image->height() : 0; }
-    bool isLoaded() const { return image != nullptr; }
+    int32_t getWidth() const;
+    int32_t getHeight() const;
+    bool isLoaded() const { return image != nullptr || needle != nullptr; }
+    // The factor the pixels are drawn for (1 unless made for a scale).
+    double getScale() const { return plan ? plan->factor : 1.0; }
     // Loaded from the platform's bitmap resource rather than a PNG: drawn without alpha.
     bool hasNoAlpha() const { return image && image->hasNoAlpha(); }
     CColor getTransparentColor() const { return transparentColor; }
@@ -50,9 +59,19 @@ public:
     const DecodedImage* getDecodedImage() const { return image.get(); }
 
 private:
+    // How the pixels of an image made for a scale are laid out.
+    struct ScaledLayout {
+        double factor;
+        skin::ImageLayout editor;     // sizes in editor pixels
+        skin::ScaledImagePlan device; // sizes in device pixels
+    };
+    void drawScaled(CDrawContext* context, const CRect& rect, const CPoint& offset, uint8_t alpha);
+
     int32_t resourceId;
     CColor transparentColor = kTransparentCColor; // the key colour of an image without alpha
     std::shared_ptr<const DecodedImage> image;     // none while empty
+    std::optional<ScaledLayout> plan;              // an image made for a scale other than 1
+    std::unique_ptr<NeedleImage> needle;           // a needle strip above 1: frames drawn
 };
 
 } // namespace toolkit

@@ -32,7 +32,7 @@ CDrawContext::CDrawContext(CFrame* frame, platform::Surface surface, platform::W
     }
     if (window) {
         const platform::IRect r = platform::windowScreenRect(window);
-        screenOrigin = CPoint(r.left, r.top);
+        screenOrigin = windowOrigin = CPoint(r.left, r.top);
     }
     applyInitialState();
 }
@@ -188,6 +188,14 @@ void CDrawContext::drawText(const char* text, const CRect& rect, bool opaque, in
     else r.left += 1;
     platform::drawText(systemContext, text, toPlatform(r), align);
     platform::setTextTransparent(systemContext, true);
+}
+
+CPoint CDrawContext::getPointerLocation() const {
+    int32_t x = 0, y = 0;
+    platform::cursorPosition(x, y);
+    const scale::DeviceMap map = getDeviceMap();
+    return CPoint(map.toEditor(x - windowOrigin.x) - (screenOrigin.x - windowOrigin.x),
+                  map.toEditor(y - windowOrigin.y) - (screenOrigin.y - windowOrigin.y));
 }
 
 int32_t CDrawContext::readMouseState() {

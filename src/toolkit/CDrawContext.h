@@ -73,6 +73,9 @@ public:
 
     // Buttons and modifiers held at the moment of the call.
     static int32_t readMouseState();
+    // Where the pointer is, in the coordinates this context draws in (the origins' offsets taken
+    // off): the screen position relative to screenOrigin, at the surface's scale.
+    CPoint getPointerLocation() const;
 
     CPoint& getDrawingOrigin() { return drawingOrigin; }
     void setDrawingOrigin(const CPoint& p) { drawingOrigin = p; }
@@ -86,6 +89,8 @@ public:
 
     platform::Surface getSystemContext() const { return systemContext; }
     platform::Window getWindow() const { return window; }
+    // How the surface maps drawing coordinates to its device pixels.
+    scale::DeviceMap getDeviceMap() const { return platform::surfaceMap(systemContext); }
     CFrame* getFrame() const { return ownerFrame; }
 
 protected:
@@ -95,6 +100,9 @@ protected:
 
     CPoint screenOrigin;
     CPoint drawingOrigin;
+    // The window's top-left corner on the screen (device pixels): screenOrigin is this plus the
+    // containers' offsets, which are drawing coordinates.
+    CPoint windowOrigin;
     platform::Surface systemContext = nullptr;
     platform::Window window = nullptr;
     CFrame* ownerFrame = nullptr;

@@ -12,9 +12,9 @@
 
 namespace toolkit {
 
-CFrame::CFrame(const CRect& size, void* systemWindow, CFrameEditor* frameEditor)
+CFrame::CFrame(const CRect& size, void* systemWindow, CFrameEditor* frameEditor, double factor)
     : CViewContainer(size, this, nullptr), editor(frameEditor), parentWindow(systemWindow),
-      windowEvents(*this) {
+      deviceMap(factor), windowEvents(*this) {
     parentFrame = this;
     oleReady = platform::oleInitialize();
     oleThread = std::this_thread::get_id();
@@ -22,7 +22,9 @@ CFrame::CFrame(const CRect& size, void* systemWindow, CFrameEditor* frameEditor)
     if (parentWindow) {
         platform::acquireFrameWindowClass();
         window = platform::createFrameWindow(static_cast<platform::Window>(parentWindow),
-                                             size.width(), size.height(), &windowEvents);
+                                             deviceMap.toDevice(size.width()),
+                                             deviceMap.toDevice(size.height()), &windowEvents,
+                                             deviceMap.factor());
         if (window) {
             holdsWindowClass = true;
             setDropActive(true);
@@ -226,15 +228,34 @@ bool CFrame::setSize(int32_t width, int32_t height) {
     if (width == viewRect.width() && height == viewRect.height()) return false;
     if (backBuffer) backBuffer->release();
     backBuffer = nullptr;
+    resizeWindows(width, height);
+    return true;
+}
 
+bool CFrame::setScale(double factor) {
+    const scale::DeviceMap map(factor);
+    if (!openFlag || map.factor() == deviceMap.factor()) return false;
+    deviceMap = map;
+    if (window) platform::setWindowScale(window, map.factor());
+    if (backBuffer) backBuffer->release();
+    backBuffer = nullptr;
+    resizeWindows(viewRect.width(), viewRect.height());
+    setDirty(true); // everything again, at the new scale
+    return true;
+}
+
+void CFrame::resizeWindows(int32_t logicalWidth, int32_t logicalHeight) {
+    // Windows are sized in device pixels.
+    const int32_t width = deviceMap.toDevice(logicalWidth);
+    const int32_t height = deviceMap.toDevice(logicalHeight);
     if (editor && editor->sizeHostWindow(width, height)) {
-        viewRect.right = viewRect.left + width;
-        viewRect.bottom = viewRect.top + height;
+        viewRect.right = viewRect.left + logicalWidth;
+        viewRect.bottom = viewRect.top + logicalHeight;
         if (window) platform::setWindowSizeOnTop(window, width, height);
-        return true;
+        return;
     }
-    viewRect.right = viewRect.left + width;
-    viewRect.bottom = viewRect.top + height;
+    viewRect.right = viewRect.left + logicalWidth;
+    viewRect.bottom = viewRect.top + logicalHeight;
 
     // Walk up the host's windows, growing each by what its parent adds around it, until the
     // window border is reached or a window clearly belongs to the host.
@@ -252,15 +273,14 @@ bool CFrame::setSize(int32_t width, int32_t height) {
             platform::setWindowSizeOnTop(w, width + dW, height + dH);
             dW += rp.width() - rw.width();
             dH += rp.height() - rw.height();
-            if (dW > 80 || dH > 80) return true; // the host's own windows: stop here
+            if (dW > 80 || dH > 80) return; // the host's own windows: stop here
             w = p;
             dW = std::max(dW, 0);
             dH = std::max(dH, 0);
         }
         if (w) platform::setWindowSizeOnTop(w, width + dW, height + dH);
     }
-    CViewContainer::setViewRect(CRect(0, 0, width, height));
-    return true;
+    CViewContainer::setViewRect(CRect(0, 0, logicalWidth, logicalHeight));
 }
 
 bool CFrame::getSize(CRect& rect) const { return getSize(&rect); }
@@ -299,8 +319,8 @@ bool CFrame::getCurrentMouseLocation(CPoint& where) const {
     platform::cursorPosition(x, y);
     if (window) {
         const platform::IRect r = platform::windowScreenRect(window);
-        x -= r.left;
-        y -= r.top;
+        x = deviceMap.toEditor(x - r.left);
+        y = deviceMap.toEditor(y - r.top);
     }
     where = CPoint(x, y);
     return true;

@@ -18,7 +18,9 @@ class CFrameEditor;
 class CFrame : public CViewContainer {
 public:
     // `systemWindow` is the host's window the frame's own window is created in (may be none).
-    CFrame(const CRect& size, void* systemWindow, CFrameEditor* editor);
+    // The frame's coordinates are editor pixels; its window shows them at `scale` device pixels
+    // each (`factor`, 1 to 3).
+    CFrame(const CRect& size, void* systemWindow, CFrameEditor* editor, double factor = 1.0);
     ~CFrame() override;
 
     void draw(CDrawContext* context = nullptr) override;
@@ -71,6 +73,12 @@ public:
     // The frame-sized back buffer, made on first use; no extra reference.
     COffscreenContext* getBackBuffer();
     platform::Window getSystemWindow() const { return window; }
+    // The window's map from editor pixels to device pixels.
+    const scale::DeviceMap& getDeviceMap() const { return deviceMap; }
+    // Shows the frame at another factor: the window and the host's windows take the new device
+    // size (the host is asked first, as for setSize) and everything is drawn again. False when
+    // the factor is the one shown, or the frame is closed.
+    bool setScale(double factor);
     void* getParentSystemWindow() const { return parentWindow; }
     bool isFirstDraw() const { return firstDraw; }
 
@@ -78,9 +86,12 @@ private:
     friend class CFrameWindow;
     // The platform destroyed the window under the frame.
     void windowLost();
+    // Gives the window and the host's windows the device size of width x height editor pixels.
+    void resizeWindows(int32_t width, int32_t height);
 
     CFrameEditor* editor;
     void* parentWindow;
+    scale::DeviceMap deviceMap;
     CView* modalView = nullptr;
     CView* focusView = nullptr;
     bool firstDraw = true;

@@ -25,6 +25,8 @@ public:
     // of kHostVendorStringSize bytes that arrives zeroed. False, with `text` left empty, when
     // there is no effect or the host does not answer.
     virtual bool getHostVendorString(char* text) = 0;
+    // The system's scale factor for the frame window's screen may have changed.
+    virtual void screenScaleChanged() {}
 
 protected:
     ~CFrameEditor() = default;

@@ -3,6 +3,7 @@
 #include "toolkit/CDragContainer.h"
 #include "toolkit/CDrawContext.h"
 #include "toolkit/CFrame.h"
+#include "toolkit/CFrameEditor.h"
 #include "toolkit/CNativeEditColors.h"
 #include "toolkit/COffscreenContext.h"
 
@@ -48,6 +49,10 @@ void CFrameWindow::wheel(int32_t x, int32_t y, float distance) {
 }
 
 void CFrameWindow::windowDestroyed() { frame.windowLost(); }
+
+void CFrameWindow::screenScaleChanged() {
+    if (CFrameEditor* editor = frame.getEditor()) editor->screenScaleChanged();
+}
 
 platform::Object CFrameWindow::editFieldColors(platform::Surface editSurface) {
     CView* focus = frame.getFocusView();

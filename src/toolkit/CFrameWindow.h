@@ -18,6 +18,7 @@ public:
     void wheel(int32_t x, int32_t y, float distance) override;
     void windowDestroyed() override;
     platform::Object editFieldColors(platform::Surface editSurface) override;
+    void screenScaleChanged() override;
     bool dragEnter(int32_t itemCount) override;
     bool dragOver() override;
     void dragLeave() override;

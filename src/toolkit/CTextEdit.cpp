@@ -73,8 +73,10 @@ void CTextEdit::takeFocus(CDrawContext* context) {
                   : alignment == AlignRight ? platform::TextAlign::Right
                                             : platform::TextAlign::Center;
     const platform::Window frameWindow = parentFrame->getSystemWindow();
-    setup.x = r.left;
-    setup.y = r.top;
+    // The field is a window of its own: placed and sized in device pixels, over the control's.
+    const scale::DeviceMap& map = parentFrame->getDeviceMap();
+    setup.x = map.toDevice(r.left);
+    setup.y = map.toDevice(r.top);
     platform::windowToScreen(frameWindow, setup.x, setup.y);
 
     char vendor[kHostVendorStringSize] = {};
@@ -83,8 +85,8 @@ void CTextEdit::takeFocus(CDrawContext* context) {
         vendor[kHostVendorStringSize - 1] = 0;
     }
     setup.owner = std::strcmp(vendor, "MAGIX") == 0 ? frameWindow : nullptr;
-    setup.width = r.width();
-    setup.height = r.height();
+    setup.width = map.toDevice(r.right) - map.toDevice(r.left);
+    setup.height = map.toDevice(r.bottom) - map.toDevice(r.top);
     setup.text = text;
     editField = platform::createEditField(setup);
     if (!editField) return; // the control stays the focus view without a field
@@ -92,7 +94,7 @@ void CTextEdit::takeFocus(CDrawContext* context) {
     const CStandardFont& entry = kStandardFonts[fontId >= 0 && fontId < kNumStandardFonts ? fontId : 0];
     platform::FontDescription font;
     font.face = entry.face;
-    font.pixelHeight = std::min(entry.height, r.height() - 2);
+    font.pixelHeight = map.toDevice(std::min(entry.height, r.height() - 2));
     font.weight = 400;
     editFont = platform::createFont(font);
     // The field may have asked for its colours while it was being made: that brush goes too.

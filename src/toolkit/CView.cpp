@@ -108,9 +108,7 @@ void CView::getMouseLocation(CDrawContext* context, CPoint& point) {
         context->offsetOrigins(-parentRect.left, -parentRect.top);
         return;
     }
-    int32_t x = 0, y = 0;
-    platform::cursorPosition(x, y);
-    point = CPoint(x - context->getScreenOrigin().x, y - context->getScreenOrigin().y);
+    point = context->getPointerLocation();
 }
 
 CPoint& CView::frameToLocal(CPoint& point) const {

@@ -1,5 +1,7 @@
 #include "toolkit/DecodedImage.h"
 
+#include "skin/ScaledImages.h"
+
 #include <stb_image.h>
 
 #include <atomic>
@@ -99,6 +101,23 @@ std::shared_ptr<const DecodedImage> DecodedImage::decode(const unsigned char* by
         convertRow(src, channels, out + size_t(h - 1 - r) * size_t(w) * 4, w);
     }
     return std::make_shared<const DecodedImage>(bitmap, out, w, h);
+}
+
+std::shared_ptr<const DecodedImage> DecodedImage::resampled(const DecodedImage& source, int frames,
+                                                            int width, int frameHeight) {
+    if (!source.bits || frames <= 0 || width <= 0 || frameHeight <= 0) return nullptr;
+    const int height = frames * frameHeight;
+    uint8_t* out = nullptr;
+    platform::Object bitmap = platform::createDib32(width, height, &out);
+    if (!bitmap || !out) {
+        platform::deleteObject(bitmap);
+        return nullptr;
+    }
+    // Both are stored bottom-up: the views start at the top row and step backwards.
+    const std::ptrdiff_t sourceStride = std::ptrdiff_t(source.w) * 4, stride = std::ptrdiff_t(width) * 4;
+    skin::resampleFrames({source.bits + (source.h - 1) * sourceStride, source.w, source.h, -sourceStride},
+                         frames, {out + (height - 1) * stride, width, height, -stride});
+    return std::make_shared<const DecodedImage>(bitmap, out, width, height);
 }
 
 std::shared_ptr<const DecodedImage> DecodedImage::fromBitmapResource(int id) {

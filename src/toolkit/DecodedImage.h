@@ -25,6 +25,10 @@ public:
     // The platform's bitmap resource `id` of this module; null when there is none or its size
     // cannot be read.
     static std::shared_ptr<const DecodedImage> fromBitmapResource(int id);
+    // A decoded film strip of `frames` equal frames resampled to frames of width x frameHeight
+    // (skin::resampleFrames); null when the source has no pixels or no bitmap can be made.
+    static std::shared_ptr<const DecodedImage> resampled(const DecodedImage& source, int frames,
+                                                         int width, int frameHeight);
 
     // Takes `bitmap` over; `pixels` are the bitmap's own (none for a bitmap resource).
     DecodedImage(platform::Object bitmap, const uint8_t* pixels, int32_t width, int32_t height);

@@ -4,6 +4,7 @@
 // is freed with the last bitmap that holds it, once no User keeps the cache.
 #pragma once
 
+#include "skin/ScaledImages.h"
 #include "toolkit/DecodedImage.h"
 
 #include <memory>
@@ -17,6 +18,9 @@ public:
     // no fallback). Thread-safe; two threads asking for the same image at once get one decoding.
     // A failed load is not remembered.
     static std::shared_ptr<const DecodedImage> resource(int id);
+    // The image a plan of the skin asks for (Own, Stored: that resource as above; Resampled: the
+    // resource resampled to the plan's size, made once and shared as above; Drawn: none).
+    static std::shared_ptr<const DecodedImage> scaled(const skin::ScaledImagePlan& plan);
 
     // Keeps every image loaded while it lives, so that an editor opened again, or switched to
     // the other size and back, decodes nothing.

@@ -208,27 +208,46 @@ COLORREF pngPixel(HMODULE dll, int id, int x, int y) {
     return color;
 }
 
-TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
+// A host's top-level window with a client area of width x height, in front.
+HWND makeHostWindow(int width, int height) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = hostWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "RvEditorTestHost";
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     RegisterClassA(&windowClass);
-    RECT frame{0, 0, 250, 303};
+    RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND host = CreateWindowExA(0, "RvEditorTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 60, 60, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(host, nullptr);
     hostRecord.window = host;
     SetForegroundWindow(host);
     pump(100);
+    return host;
+}
+
+// The editor's window in the host's: of class "Plugin" and the module handle.
+std::string editorClass(HMODULE module) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
+                  reinterpret_cast<uintptr_t>(module));
+    return name;
+}
+
+std::pair<int, int> clientSize(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
+    HWND host = makeHostWindow(250, 303);
+    ASSERT_NE(host, nullptr);
 
     ASSERT_EQ(dispatch(effEditOpen, 0, 0, host), 1);
-    char expectedClass[32];
-    std::snprintf(expectedClass, sizeof expectedClass, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
-                  reinterpret_cast<uintptr_t>(module));
+    const std::string className = editorClass(module);
+    const char* expectedClass = className.c_str();
     HWND editor = FindWindowExA(host, nullptr, expectedClass, nullptr);
     ASSERT_NE(editor, nullptr) << "no child window of class " << expectedClass;
     // FindWindowExA matches class names without regard to case: the name itself, as the module
@@ -290,6 +309,75 @@ TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
     EXPECT_EQ(FindWindowExA(host, nullptr, expectedClass, nullptr), nullptr);
     DestroyWindow(host);
     pump(50);
+}
+
+// Every way a DLL could change the process's DPI awareness: none of these names is in the
+// module, so it can neither import nor look up any of them.
+TEST(ModuleFile, NamesNoFunctionThatSetsDpiAwareness) {
+    std::FILE* file = std::fopen(modulePath().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    ASSERT_GT(bytes.size(), 100000u);
+    EXPECT_NE(bytes.find("GetDpiForWindow"), std::string::npos) << "the name looked up for the factor";
+    for (const char* name : {"SetProcessDPIAware", "SetProcessDpiAwareness", "SetThreadDpiAwarenessContext",
+                             "SetThreadDpiHostingBehavior", "EnableNonClientDpiScaling"})
+        EXPECT_EQ(bytes.find(name), std::string::npos) << name;
+}
+
+// The process's awareness as every call that reports it answers (the thread's context as its
+// awareness value; -1 where the system lacks the call).
+std::vector<int> dpiAwareness() {
+    HMODULE user = GetModuleHandleA("user32.dll");
+    const auto isAware = reinterpret_cast<BOOL(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(user, "IsProcessDPIAware")));
+    const auto threadContext = reinterpret_cast<void*(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    const auto awarenessOf = reinterpret_cast<int(WINAPI*)(void*)>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    return {isAware ? int(isAware()) : -1,
+            threadContext && awarenessOf ? awarenessOf(threadContext()) : -1};
+}
+
+TEST_F(EditorThroughModule, AtAHostsFactorTheEditorIsDrawnClickedAndResizedAsOnLinux) {
+    const std::vector<int> awarenessBefore = dpiAwareness();
+    // The factor as hosts state it, before opening: the size at the factor, before and after.
+    constexpr VstInt32 kPreS = 0x50726553;
+    constexpr VstIntPtr kAeCs = 0x41654373;
+    ASSERT_EQ(dispatch(effVendorSpecific, kPreS, kAeCs, nullptr, 2.0f), 1);
+    EXPECT_EQ(rect(), std::make_pair(500, 606));
+    HWND host = makeHostWindow(500, 606);
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, host), 1);
+    HWND editor = FindWindowExA(host, nullptr, editorClass(module).c_str(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(clientSize(editor), std::make_pair(500, 606));
+    EXPECT_EQ(rect(), std::make_pair(500, 606));
+    pump(200);
+    idleFor(3);
+    // The background at 2, pixel for pixel: the image stored for that factor (id 4101).
+    HDC dc = GetDC(editor);
+    for (auto [x, y] : {std::pair{4, 80}, {490, 300}, {20, 580}})
+        EXPECT_EQ(GetPixel(dc, x, y), pngPixel(module, 4101, x, y)) << x << "," << y;
+    ReleaseDC(editor, dc);
+    // Hold by the last device pixel of its area (editor pixels 207 to 246 across).
+    click(editor, 2 * 247 - 1, 22);
+    EXPECT_TRUE(pumpUntil([&] { return effect->getParameter(effect, 2) == 1.0f; }));
+    // A new factor while open: the host is asked for the new size and the editor follows.
+    ASSERT_EQ(dispatch(effVendorSpecific, kPreS, kAeCs, nullptr, 1.5f), 1);
+    ASSERT_FALSE(hostRecord.sizeRequests.empty());
+    EXPECT_EQ(hostRecord.sizeRequests.back(), (std::pair<VstInt32, VstIntPtr>{375, 455}));
+    EXPECT_EQ(clientSize(editor), std::make_pair(375, 455));
+    EXPECT_EQ(clientSize(host), std::make_pair(375, 455));
+    idleFor(3);
+    dispatch(effEditClose);
+    pump(50);
+    DestroyWindow(host);
+    pump(50);
+    // The process's DPI awareness is what it was: the module never changes it.
+    EXPECT_EQ(dpiAwareness(), awarenessBefore);
 }
 
 #else

@@ -1,6 +1,6 @@
 // The geometry that the needle strips and the printed scales share, and the committed images
 // checked against it: each needle frame must point where the background prints its mark.
-#include "MeterGeometry.h"
+#include "skin/MeterGeometry.h"
 #include "SkinImages.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-using namespace skingen;
+using namespace skin;
 using namespace skintest;
 
 TEST(SkinGeometry, NeedleTurnsEvenlyFromStopToStop) {

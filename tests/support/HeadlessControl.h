@@ -10,6 +10,7 @@
 #include "platform/software/SoftwareFields.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace platform::headless {
 
@@ -43,6 +44,8 @@ void setCursorScreenPosition(int x, int y);
 void setMouseState(const RawMouseState& state);
 RawMouseState mouseState();
 void setSystemSwapsButtons(bool swapped); // read at the next first class registration
+// The scale factor the system sets for the virtual screen (1 unless set; none: it sets none).
+void setSystemScale(std::optional<double> factor);
 void press(Window window, int x, int y, Button button);
 void releaseAll();
 // A wheel turn at the window point (x, y); delta in platform units (120 = one notch).

@@ -48,6 +48,7 @@ public:
         scheduled.insert(position, entry);
     }
 
+    std::optional<double> screenScale(const void*) override { return systemScale; }
     uint32_t doubleClickTime() override { return doubleClick; }
     bool buttonsSwapped() override { return swapped; }
 
@@ -64,6 +65,7 @@ public:
     RawMouseState buttons;
     int cursorX = 0, cursorY = 0;
     uint32_t doubleClick = 500;
+    std::optional<double> systemScale = 1.0; // the virtual screen's, unless a test says otherwise
     bool swapped = false;
     bool refuseBrushes = false, refuseFields = false;
     // Counted atomically: editors of different instances may draw on different threads.
@@ -109,6 +111,7 @@ void setCursorScreenPosition(int x, int y) {
 void setMouseState(const RawMouseState& state) { scripted().buttons = state; }
 RawMouseState mouseState() { return scripted().buttons; }
 void setSystemSwapsButtons(bool swapped) { scripted().swapped = swapped; }
+void setSystemScale(std::optional<double> factor) { scripted().systemScale = factor; }
 
 void press(Window w, int x, int y, Button button) {
     if (!isLiveWindow(w)) return;

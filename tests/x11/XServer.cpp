@@ -236,7 +236,7 @@ void XServer::sync() {
     owned(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-PrivateServer::PrivateServer() {
+PrivateServer::PrivateServer(const char* screen) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -244,8 +244,8 @@ PrivateServer::PrivateServer() {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* args[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
-                          "640x480x24", "-nolisten",  "tcp", nullptr};
+    const char* args[] = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                          screen, "-nolisten",  "tcp", nullptr};
     pid_t pid = -1;
     if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) == 0)
         pid_ = pid;

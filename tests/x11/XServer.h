@@ -104,7 +104,8 @@ bool idleUntil(const std::function<bool()>& done, const std::function<void()>& i
 // the test stops it; display() is empty when it did not start.
 class PrivateServer {
 public:
-    PrivateServer();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit PrivateServer(const char* screen = "640x480x24");
     ~PrivateServer() { stop(); }
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;

@@ -3,9 +3,11 @@
 
 #include "Canvas.h"
 #include "Fonts.h"
-#include "MeterGeometry.h"
+#include "skin/MeterGeometry.h"
 
 namespace skingen {
+
+using namespace skin;
 
 enum class SkinSize { Small, Large };
 
@@ -28,13 +30,16 @@ Layout layoutFor(SkinSize size);
 // The needle at a frame's angle as the strips show it, in the colour given.
 enum class NeedleKind { Main, Hold };
 
-Image drawBackground(SkinSize size, const Fonts& fonts);
-Image drawNeedleStrip(SkinSize size, NeedleKind kind);
-Image drawHeadroomSwitch(const Fonts& fonts);
-Image drawModeSwitch();
-Image drawHoldButton(const Fonts& fonts);
-Image drawSizeButton();
-Image drawLabelStrip(SkinSize size);
-Image drawLedStrip(SkinSize size);
+// Every image is described in the editor's pixels and drawn at scale: 1 for the committed skin,
+// more for screens with more pixels per editor pixel (see Canvas).
+Image drawBackground(SkinSize size, const Fonts& fonts, double scale);
+Image drawNeedleStrip(SkinSize size, NeedleKind kind, double scale);
+Image drawNeedleFrame(SkinSize size, NeedleKind kind, int frame, double scale);
+Image drawHeadroomSwitch(const Fonts& fonts, double scale);
+Image drawModeSwitch(double scale);
+Image drawHoldButton(const Fonts& fonts, double scale);
+Image drawSizeButton(double scale);
+Image drawLabelStrip(SkinSize size, double scale);
+Image drawLedStrip(SkinSize size, double scale);
 
 } // namespace skingen

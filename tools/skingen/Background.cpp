@@ -203,10 +203,10 @@ void drawFace(cairo_t* cr, const Layout& layout, const Fonts& fonts, const char*
 
 } // namespace
 
-Image drawBackground(SkinSize size, const Fonts& fonts) {
+Image drawBackground(SkinSize size, const Fonts& fonts, double scale) {
     const Layout L = layoutFor(size);
     const double k = L.meter.scale;
-    Canvas canvas(L.width, L.height);
+    Canvas canvas(L.width, L.height, scale);
     cairo_t* cr = canvas.cr();
 
     // Panel, faintly lighter at the top as if lit from above.

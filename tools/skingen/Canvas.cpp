@@ -1,19 +1,35 @@
 #include "Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
 namespace skingen {
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy),
+int scaledLength(int length, double scale) { return int(std::lround(length * scale)); }
+
+double frameTop(int n, int frameHeight, double scale) {
+    return double(n) * scaledLength(frameHeight, scale) / scale;
+}
+
+Canvas::Canvas(int width, int height, double scale)
+    : Canvas(Pixels{scaledLength(width, scale), scaledLength(height, scale)}, scale) {}
+
+Canvas Canvas::strip(int width, int frameHeight, int frames, double scale) {
+    return Canvas(Pixels{scaledLength(width, scale), frames * scaledLength(frameHeight, scale)}, scale);
+}
+
+Canvas::Canvas(Pixels pixels, double scale)
+    : width_(pixels.width), height_(pixels.height), scale_(scale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_), cairo_surface_destroy),
       context_(cairo_create(surface_.get()), cairo_destroy) {
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS ||
         cairo_status(context_.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot create a drawing surface");
     cairo_set_antialias(context_.get(), CAIRO_ANTIALIAS_GRAY);
+    if (scale != 1.0)
+        cairo_scale(context_.get(), scale, scale);
 }
 
 Image Canvas::image() const {

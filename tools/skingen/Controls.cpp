@@ -38,16 +38,16 @@ void ring(cairo_t* cr, double cx, double cy, double r, bool lit) {
 
 } // namespace
 
-Image drawHeadroomSwitch(const Fonts& fonts) {
+Image drawHeadroomSwitch(const Fonts& fonts, double scale) {
     const char* values[] = {"12", "14", "18", "20"};
-    Canvas canvas(80, 80);
+    Canvas canvas = Canvas::strip(80, 20, 4, scale);
     cairo_t* cr = canvas.cr();
     setColour(cr, rgb8(0, 0, 0));
     cairo_paint(cr);
     for (int frame = 0; frame < 4; ++frame) {
         for (int cell = 0; cell < 4; ++cell) {
             const bool lit = cell == frame;
-            const double x0 = cell * 20, y0 = frame * 20;
+            const double x0 = cell * 20, y0 = frameTop(frame, 20, scale);
             box(cr, x0, y0, x0 + 20, y0 + 20, lit);
             fonts.use(cr, lit ? Face::SansBold : Face::Sans, 9);
             setColour(cr, lit ? kBright : kDim);
@@ -57,15 +57,15 @@ Image drawHeadroomSwitch(const Fonts& fonts) {
     return canvas.image();
 }
 
-Image drawModeSwitch() {
-    Canvas canvas(60, 60);
+Image drawModeSwitch(double scale) {
+    Canvas canvas = Canvas::strip(60, 20, 3, scale);
     cairo_t* cr = canvas.cr();
     setColour(cr, rgb8(0, 0, 0));
     cairo_paint(cr);
     for (int frame = 0; frame < 3; ++frame) {
         for (int cell = 0; cell < 3; ++cell) {
             const bool lit = cell == frame;
-            const double x0 = cell * 20, y0 = frame * 20, cx = x0 + 10, cy = y0 + 10;
+            const double x0 = cell * 20, y0 = frameTop(frame, 20, scale), cx = x0 + 10, cy = y0 + 10;
             box(cr, x0, y0, x0 + 20, y0 + 20, lit);
             if (cell == 0) { // mono: one ring
                 ring(cr, cx, cy, 4.0, lit);
@@ -83,24 +83,25 @@ Image drawModeSwitch() {
     return canvas.image();
 }
 
-Image drawHoldButton(const Fonts& fonts) {
-    Canvas canvas(40, 40);
+Image drawHoldButton(const Fonts& fonts, double scale) {
+    Canvas canvas = Canvas::strip(40, 20, 2, scale);
     cairo_t* cr = canvas.cr();
     setColour(cr, rgb8(0, 0, 0));
     cairo_paint(cr);
     for (int frame = 0; frame < 2; ++frame) {
         const bool lit = frame == 1;
-        box(cr, 0, frame * 20, 40, frame * 20 + 20, lit);
+        const double y0 = frameTop(frame, 20, scale);
+        box(cr, 0, y0, 40, y0 + 20, lit);
         fonts.use(cr, lit ? Face::SansBold : Face::Sans, 9);
         setColour(cr, lit ? kBright : kDim);
-        drawText(cr, "HOLD", 20, frame * 20 + 10);
+        drawText(cr, "HOLD", 20, y0 + 10);
     }
     return canvas.image();
 }
 
-Image drawSizeButton() {
+Image drawSizeButton(double scale) {
     // An invisible click area: every pixel of both frames fully transparent.
-    return Canvas(50, 40).image();
+    return Canvas::strip(50, 20, 2, scale).image();
 }
 
 } // namespace skingen

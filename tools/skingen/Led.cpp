@@ -61,18 +61,19 @@ void lamp(cairo_t* cr, double cx, double cy, double r, double halo, bool lit) {
 
 } // namespace
 
-Image drawLedStrip(SkinSize size) {
+Image drawLedStrip(SkinSize size, double scale) {
     const Layout L = layoutFor(size);
     const int s = L.ledWidth;
     const double r = size == SkinSize::Small ? 5.0 : 6.5;
-    Canvas canvas(s, 2 * s);
+    Canvas canvas = Canvas::strip(s, s, 2, scale);
     cairo_t* cr = canvas.cr();
     for (int frame = 0; frame < 2; ++frame) {
         cairo_save(cr);
+        cairo_translate(cr, 0, frameTop(frame, s, scale));
         // The rightmost columns stay clear: the control ends inside the frame there.
-        cairo_rectangle(cr, 0, frame * s, s - L.ledClearColumns, s);
+        cairo_rectangle(cr, 0, 0, s - L.ledClearColumns, s);
         cairo_clip(cr);
-        lamp(cr, s / 2.0, frame * s + s / 2.0, r, s / 2.0 - L.ledClearColumns, frame == 1);
+        lamp(cr, s / 2.0, s / 2.0, r, s / 2.0 - L.ledClearColumns, frame == 1);
         cairo_restore(cr);
     }
     return canvas.image();

@@ -7,12 +7,12 @@
 
 namespace skingen {
 
-Image drawLabelStrip(SkinSize size) {
+Image drawLabelStrip(SkinSize size, double scale) {
     const int w = size == SkinSize::Small ? 210 : 300;
     const int h = size == SkinSize::Small ? 20 : 30;
     const double k = h / 20.0;
     Noise noise(size == SkinSize::Small ? 108 : 208);
-    Canvas canvas(w, h);
+    Canvas canvas(w, h, scale);
     cairo_t* cr = canvas.cr();
 
     // The outline: straight long edges, torn ends that wander in and out by a few pixels.

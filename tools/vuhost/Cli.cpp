@@ -26,10 +26,10 @@ struct CommandSyntax {
 
 const std::vector<CommandSyntax>& commands() {
     static const std::vector<CommandSyntax> table = {
-        {"info", 1, 0, {}, {"log"}, false},
+        {"info", 1, 0, {"scale"}, {"log"}, false},
         {"process", 3, 0, {"block", "chunk-in", "chunk-out"}, {"double", "log"}, true},
         {"chunk", 1, 0, {"in", "out"}, {"show", "log"}, true},
-        {"render", 1, 1, {"out", "fps", "size", "label", "seconds", "window"}, {"log"}, true},
+        {"render", 1, 1, {"out", "fps", "size", "label", "seconds", "window", "scale"}, {"log"}, true},
         {"testsignal", 1, 0, {"rate"}, {"programme"}, false},
         {"compare", 2, 0, {}, {}, false},
         {"check", 1, 0, {"group", "seed", "timeout"}, {"log"}, false},
@@ -112,12 +112,13 @@ double parseNumber(const std::string& text, const std::string& what) {
 
 const char* Cli::usage() {
     return "usage:\n"
-           "  vuhost info PLUGIN [--log]\n"
+           "  vuhost info PLUGIN [--scale F] [--log]\n"
            "  vuhost process PLUGIN IN.wav OUT.wav [--double] [--block N] [--set NAME=VALUE]...\n"
            "                 [--chunk-in FILE] [--chunk-out FILE] [--log]\n"
            "  vuhost chunk PLUGIN [--in FILE] [--out FILE] [--set NAME=VALUE]... [--show] [--log]\n"
            "  vuhost render PLUGIN [IN.wav] --out DIR [--fps N] [--size small|large]\n"
-           "                [--set NAME=VALUE]... [--label TEXT] [--seconds S] [--window x11] [--log]\n"
+           "                [--set NAME=VALUE]... [--label TEXT] [--seconds S] [--window x11]\n"
+           "                [--scale F] [--log]\n"
            "  vuhost testsignal OUT.wav [--rate R] [--programme]\n"
            "  vuhost compare A.wav B.wav\n"
            "  vuhost check PLUGIN [--group NAME] [--seed N] [--timeout S] [--log]\n"
@@ -127,6 +128,8 @@ const char* Cli::usage() {
            "--seconds sets the length (the file's, or 1 s of silence); --label restores a label;\n"
            "--window x11 shows the editor in a window on $DISPLAY (Linux; idle from a second\n"
            "thread, frames read back from the X server) instead of vuhost's own display.\n"
+           "--scale F states the editor's scale factor as a host does (effVendorSpecific 'PreS'),\n"
+           "before the editor opens; info then shows the editor's size at that factor.\n"
            "testsignal --programme writes the demonstration programme instead of the test signal.\n"
            "compare exits with 0 when the sample data are bit-identical, 1 when they differ;\n"
            "check runs the checks hosts' validators run, one line each, in five groups (audio,\n"

@@ -76,6 +76,9 @@ public:
     virtual bool openEditor(void* parent) = 0;
     virtual void idleEditor() = 0;
     virtual void closeEditor() = 0;
+    // States the screen's scale factor for the editor as a host of the format does, before or
+    // while the editor is open; answers whether the plug-in took it.
+    virtual bool setEditorScale(double) { return false; }
     // Who carries out the editor's requests to resize its window (answering whether it did);
     // without one every plausible request is granted.
     virtual void setEditorResizer(std::function<bool(int width, int height)> resizer) = 0;

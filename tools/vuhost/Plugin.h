@@ -95,6 +95,10 @@ public:
     void idleEditor() override { dispatch(effEditIdle); }
     void closeEditor() override { dispatch(effEditClose); }
     void setEditorResizer(std::function<bool(int, int)> resizer) override;
+    // effVendorSpecific, index 'PreS', value 'AeCs', the factor in opt: as hosts state it.
+    bool setEditorScale(double factor) override {
+        return dispatch(effVendorSpecific, 0x50726553, 0x41654373, nullptr, float(factor)) == 1;
+    }
 
 private:
     Plugin(std::unique_ptr<PluginModule> module, AEffect* effect, std::string path);

@@ -29,6 +29,15 @@ void applySettings(HostedPlugin& plugin, const Arguments& args) {
     }
 }
 
+bool applyScale(HostedPlugin& plugin, const Arguments& args) {
+    const std::string* text = args.value("scale");
+    if (!text) return false;
+    const double factor = parseNumber(*text, "--scale");
+    if (!(factor >= 0.1 && factor <= 10.0))
+        throw Error("--scale takes a factor from 0.1 to 10, not " + *text);
+    return plugin.setEditorScale(factor);
+}
+
 namespace {
 
 void loadChunkFile(HostedPlugin& plugin, const std::string& path) {
@@ -53,6 +62,12 @@ int PluginCommands::info(const Arguments& args) {
     };
     line("plug-in") << path << '\n';
     for (const auto& [key, text] : plugin->details()) line(key) << text << '\n';
+    if (args.value("scale")) {
+        const bool taken = applyScale(*plugin, args);
+        line("scale") << *args.value("scale") << (taken ? "" : " (not taken)") << '\n';
+        const auto [width, height] = plugin->editorSize();
+        line("editor") << width << " x " << height << " pixels\n";
+    }
     line("parameters") << plugin->parameterCount() << '\n';
     for (int i = 0; i < plugin->parameterCount(); ++i) {
         const std::string label = printable(plugin->parameterLabel(i));

@@ -151,8 +151,10 @@ int RenderCommand::run(const Arguments& args) {
     if (!plugin->canProcess(HostedPlugin::Precision::Single))
         throw Error(args.positional[0] + ": the plug-in cannot process in single precision");
 
-    // As hosts do: a window of the size the editor reports, opened, then fitted to the size it
-    // reports once open.
+    // As hosts do: the screen's factor stated, a window of the size the editor reports, opened,
+    // then fitted to the size it reports once open.
+    if (args.value("scale") && !applyScale(*plugin, args))
+        throw Error(args.positional[0] + ": the plug-in did not take --scale " + *args.value("scale"));
     const auto before = plugin->editorSize();
     checkEditorSize(before);
     auto window = EditorWindow::create(before.first, before.second, options.window);

@@ -93,6 +93,10 @@ software::SessionClaim HostedDisplay::sessionClaim() const {
     return table ? software::SessionClaim::Host : software::SessionClaim::None;
 }
 
+std::optional<double> HostedDisplay::screenScale(const void*) {
+    return table ? std::optional<double>(1.0) : std::nullopt;
+}
+
 uint32_t HostedDisplay::tickCount() { return table ? table->tickCount() : 0; }
 
 void HostedDisplay::sleep(uint32_t milliseconds) {

@@ -20,6 +20,9 @@ public:
     std::unique_ptr<software::DisplayWindow> attach(const void* handle,
                                                     software::DisplayClient& client) override;
     software::SessionClaim sessionClaim() const override;
+    // A host's display is a virtual screen: factor 1 for every window of it, unless the host
+    // states another (effVendorSpecific and the like); none while the display serves nobody.
+    std::optional<double> screenScale(const void* handle) override;
     uint32_t tickCount() override;
     void sleep(uint32_t milliseconds) override;
 

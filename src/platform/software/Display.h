@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform::software {
 
@@ -116,7 +117,11 @@ public:
     // without a pointer of its own has nothing pressed, at the origin.
     virtual RawMouseState pointerButtons() { return {}; }
     virtual void pointerPosition(int32_t& x, int32_t& y) { x = y = 0; }
-    // The system's settings.
+    // The system's settings. screenScale: the scale factor the system sets for the screen of
+    // the window `handle` names (after vouchesFor), or of the display's default screen when the
+    // handle is null; none when it sets none (the factor is then 1 unless a host or the person
+    // says otherwise).
+    virtual std::optional<double> screenScale(const void* /*handle*/) { return std::nullopt; }
     virtual uint32_t doubleClickTime() { return 500; }
     virtual bool buttonsSwapped() { return false; }
     // Whether a brush or a text field may be made now (when not, the call that makes it answers

@@ -128,10 +128,13 @@ void fillPixels(SurfaceObject& s, IRect r, uint32_t pixel) {
 
 using namespace software;
 
+scale::DeviceMap surfaceMap(Surface s) { return s ? s->map : scale::DeviceMap(); }
+
 Surface acquireWindowSurface(Window window) {
     if (!windowIsLive(window) || !window->pixels) return nullptr;
     auto* s = new SurfaceObject;
     s->window = window;
+    s->map = window->map;
     s->target = window->pixels.get();
     window->surfaces.push_back(s);
     s->pen = &stockPen;
@@ -150,9 +153,10 @@ void releaseWindowSurface(Window, Surface surface) {
     delete surface;
 }
 
-Surface createMemorySurface(Window) {
+Surface createMemorySurface(Window compatibleWith) {
     auto* s = new SurfaceObject;
     s->memory = true;
+    if (windowIsLive(compatibleWith)) s->map = compatibleWith->map;
     s->pen = &stockPen;
     s->brush = &stockBrush;
     s->font = &stockFont;
@@ -163,9 +167,10 @@ Surface createMemorySurface(Window) {
 
 void deleteMemorySurface(Surface surface) { delete surface; }
 
-Object createCompatibleBitmap(Window, int width, int height) {
+Object createCompatibleBitmap(Window window, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    return new BitmapObject(width, height, false);
+    const scale::DeviceMap map = windowIsLive(window) ? window->map : scale::DeviceMap();
+    return new BitmapObject(map.toDevice(width), map.toDevice(height), false);
 }
 
 Object currentObject(Surface s, ObjectKind kind) {
@@ -225,12 +230,12 @@ void setCopyMode(Surface) {}
 void setClipRect(Surface s, const IRect& rect) {
     if (!s) return;
     s->clipSet = true;
-    s->clip = rect;
+    s->clip = toDevice(s->map, rect);
 }
 
 void fillRect(Surface s, const IRect& rect, Object brush) {
     if (!s || !s->target || !brush || brush->kind != ObjectKind::Brush) return;
-    fillPixels(*s, rect, toPixel(static_cast<BrushObject*>(brush)->color));
+    fillPixels(*s, toDevice(s->map, rect), toPixel(static_cast<BrushObject*>(brush)->color));
 }
 
 void moveTo(Surface s, int x, int y) {
@@ -248,6 +253,12 @@ void lineTo(Surface s, int x, int y) {
     if (!s->target || !pen || pen->style == kPenNull) return;
     const uint32_t pixel = toPixel(pen->color);
     const IRect area = s->drawable();
+    // At a scale each pixel of the line covers the device pixels of its editor pixel.
+    const bool scaled = !s->map.identity();
+    auto plot = [&](int px, int py) {
+        if (scaled) fillPixels(*s, toDevice(s->map, {px, py, px + 1, py + 1}), pixel);
+        else putPixel(*s, area, px, py, pixel);
+    };
     // Bresenham from (x0, y0) towards (x, y), leaving out the end point.
     const int dx = std::abs(x - x0), dy = std::abs(y - y0);
     const int stepX = x0 < x ? 1 : -1, stepY = y0 < y ? 1 : -1;
@@ -255,7 +266,7 @@ void lineTo(Surface s, int x, int y) {
     if (dx >= dy) {
         int error = 2 * dy - dx;
         for (int i = 0; i < dx; ++i) {
-            putPixel(*s, area, px, py, pixel);
+            plot(px, py);
             if (error > 0) {
                 py += stepY;
                 error -= 2 * dx;
@@ -266,7 +277,7 @@ void lineTo(Surface s, int x, int y) {
     } else {
         int error = 2 * dx - dy;
         for (int i = 0; i < dy; ++i) {
-            putPixel(*s, area, px, py, pixel);
+            plot(px, py);
             if (error > 0) {
                 px += stepX;
                 error -= 2 * dy;
@@ -279,11 +290,20 @@ void lineTo(Surface s, int x, int y) {
 
 void drawText(Surface s, const char* text, const IRect& rect, TextAlign align) {
     if (!s || !s->target || !text || !s->font) return;
-    renderText(*s, *static_cast<FontObject*>(s->font), text, rect, align);
+    renderText(*s, *static_cast<FontObject*>(s->font), text, toDevice(s->map, rect), align,
+               s->map.factor());
 }
 
 void blit(Surface dst, int x, int y, int w, int h, Surface src, int sx, int sy, RasterOp op) {
     if (!dst || !src || !src->target) return;
+    // The block covers the destination's device pixels; the source point is the source's.
+    const IRect d = toDevice(dst->map, {x, y, x + w, y + h});
+    x = d.left;
+    y = d.top;
+    w = d.width();
+    h = d.height();
+    sx = src->map.toDevice(sx);
+    sy = src->map.toDevice(sy);
     switch (op) {
     case RasterOp::Copy:
         combineBlock(*dst, x, y, w, h, *src->target, sx, sy, copyRows);
@@ -300,7 +320,10 @@ void blit(Surface dst, int x, int y, int w, int h, Surface src, int sx, int sy, 
 }
 
 ColorRef getPixel(Surface s, int x, int y) {
-    if (!s || !s->target || !inside(s->drawable(), x, y)) return 0xFFFFFFFFu;
+    if (!s) return 0xFFFFFFFFu;
+    x = s->map.toDevice(x);
+    y = s->map.toDevice(y);
+    if (!s->target || !inside(s->drawable(), x, y)) return 0xFFFFFFFFu;
     return toColorRef(s->target->row(y)[x]);
 }
 
@@ -310,6 +333,8 @@ Object createDib32(int width, int height, uint8_t** bits) {
     if (bits) *bits = reinterpret_cast<uint8_t*>(bitmap->pixels.data());
     return bitmap;
 }
+
+void flushDrawing() {} // drawing is done when its call returns
 
 Object loadBitmapResource(int) { return nullptr; } // no platform bitmap resources here
 
@@ -340,21 +365,23 @@ void freeImageLibrary(void* library) {
 bool alphaBlendAvailable() { return libraryHolders > 0; }
 bool transparentBltAvailable() { return libraryHolders > 0; }
 
-void drawBitmapCopy(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy) {
-    BitmapObject* b = asBitmap(bitmap);
-    if (!dst || !b) return;
-    combineBlock(*dst, x, y, w, h, *b, sx, sy, copyRows);
+namespace {
+
+// A bitmap's block drawn at the device pixels of (x, y, w, h) in the surface's coordinates:
+// op(surface, device x, device y, device width, device height).
+template <class Op> void atDevice(Surface dst, int x, int y, int w, int h, Op op) {
+    if (!dst) return;
+    const IRect d = toDevice(dst->map, {x, y, x + w, y + h});
+    op(*dst, d.left, d.top, d.width(), d.height());
 }
 
-void drawBitmapBlended(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
-                       uint8_t alpha, bool perPixelAlpha) {
-    BitmapObject* b = asBitmap(bitmap);
-    if (!dst || !b || !alphaBlendAvailable() || alpha == 0) return;
+void blendBlock(SurfaceObject& dst, int x, int y, int w, int h, const BitmapObject& b, int sx, int sy,
+                uint8_t alpha, bool perPixelAlpha) {
     const uint32_t a = alpha;
     if (perPixelAlpha && a == 255) {
-        combineBlock(*dst, x, y, w, h, *b, sx, sy, sourceOverRow);
+        combineBlock(dst, x, y, w, h, b, sx, sy, sourceOverRow);
     } else if (perPixelAlpha) {
-        combineBlock(*dst, x, y, w, h, *b, sx, sy, perPixel([a](uint32_t d, uint32_t s) {
+        combineBlock(dst, x, y, w, h, b, sx, sy, perPixel([a](uint32_t d, uint32_t s) {
             const uint32_t sa = scale255(s >> 24, a);
             const uint32_t inv = 255 - sa;
             uint32_t out = 0;
@@ -365,7 +392,7 @@ void drawBitmapBlended(Surface dst, int x, int y, int w, int h, Object bitmap, i
             return out | (((sa + scale255(d >> 24, inv)) & 0xFF) << 24);
         }));
     } else {
-        combineBlock(*dst, x, y, w, h, *b, sx, sy, perPixel([a](uint32_t d, uint32_t s) {
+        combineBlock(dst, x, y, w, h, b, sx, sy, perPixel([a](uint32_t d, uint32_t s) {
             uint32_t out = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const uint32_t sv = (s >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
@@ -376,14 +403,46 @@ void drawBitmapBlended(Surface dst, int x, int y, int w, int h, Object bitmap, i
     }
 }
 
+} // namespace
+
+void drawBitmapCopy(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy) {
+    BitmapObject* b = asBitmap(bitmap);
+    if (!b) return;
+    atDevice(dst, x, y, w, h, [&](SurfaceObject& s, int dx, int dy, int dw, int dh) {
+        combineBlock(s, dx, dy, dw, dh, *b, sx, sy, copyRows);
+    });
+}
+
+void drawBitmapBlended(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
+                       uint8_t alpha, bool perPixelAlpha) {
+    BitmapObject* b = asBitmap(bitmap);
+    if (!b || !alphaBlendAvailable() || alpha == 0) return;
+    atDevice(dst, x, y, w, h, [&](SurfaceObject& s, int dx, int dy, int dw, int dh) {
+        blendBlock(s, dx, dy, dw, dh, *b, sx, sy, alpha, perPixelAlpha);
+    });
+}
+
+void drawBitmapPartBlended(Surface dst, const IRect& dest, Object bitmap, const IRect& source,
+                           uint8_t alpha, bool perPixelAlpha) {
+    BitmapObject* b = asBitmap(bitmap);
+    if (!b || !alphaBlendAvailable() || alpha == 0) return;
+    atDevice(dst, dest.left, dest.top, dest.width(), dest.height(),
+             [&](SurfaceObject& s, int dx, int dy, int dw, int dh) {
+                 blendBlock(s, dx, dy, std::min(dw, source.width()), std::min(dh, source.height()),
+                            *b, source.left, source.top, alpha, perPixelAlpha);
+             });
+}
+
 void drawBitmapKeyed(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
                      ColorRef key) {
     BitmapObject* b = asBitmap(bitmap);
-    if (!dst || !b) return;
+    if (!b) return;
     const uint32_t keyPixel = toPixel(key) & 0xFFFFFF;
-    combineBlock(*dst, x, y, w, h, *b, sx, sy, perPixel([keyPixel](uint32_t d, uint32_t s) {
-        return (s & 0xFFFFFF) == keyPixel ? d : s;
-    }));
+    atDevice(dst, x, y, w, h, [&](SurfaceObject& s, int dx, int dy, int dw, int dh) {
+        combineBlock(s, dx, dy, dw, dh, *b, sx, sy, perPixel([keyPixel](uint32_t d, uint32_t p) {
+                         return (p & 0xFFFFFF) == keyPixel ? d : p;
+                     }));
+    });
 }
 
 } // namespace platform

@@ -101,7 +101,8 @@ struct SurfaceObject {
     bool transparentText = false;
     ColorRef textBackground = 0xFFFFFF;
     ColorRef textColor = 0;
-    int currentX = 0, currentY = 0;
+    int currentX = 0, currentY = 0; // drawing coordinates
+    scale::DeviceMap map;           // drawing coordinates to the target's pixels
 
     // The drawable area: the target bounded by the clip.
     IRect drawable() const;
@@ -114,8 +115,9 @@ void fillPixels(SurfaceObject& s, IRect r, uint32_t pixel);
 // Text through FreeType.
 FontFace* findFace(const char* family, int weight, bool italic, bool decorative,
                    bool fixedPitch = false);
+// The text set at the font's height times `scale`, in `rect` of the target's pixels.
 void renderText(SurfaceObject& s, const FontObject& font, const char* text, const IRect& rect,
-                TextAlign align);
+                TextAlign align, double scale = 1.0);
 // The width renderText gives the line: the sum of the glyph advances.
 int textWidth(const FontObject& font, const char* text);
 } // namespace software

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -106,18 +107,20 @@ FontFace* findFace(const char* family, int weight, bool /*italic*/, bool /*decor
 }
 
 void renderText(SurfaceObject& s, const FontObject& font, const char* text, const IRect& rect,
-                TextAlign align) {
+                TextAlign align, double scale) {
     FontFace* ff = font.face;
     std::lock_guard<std::mutex> lock(cache().mutex);
-    int ascent = font.pixelHeight, descent = font.pixelHeight / 4;
+    const int pixelHeight = scale == 1.0 ? font.pixelHeight : int(std::lround(font.pixelHeight * scale));
+    int ascent = pixelHeight, descent = pixelHeight / 4;
     FT_Face face = ff ? ff->face : nullptr;
     if (face) {
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, font.pixelHeight)));
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, pixelHeight)));
         ascent = int((face->size->metrics.ascender + 32) >> 6);
         descent = int((-face->size->metrics.descender + 32) >> 6);
     }
     const FT_Int32 loadFlags = FT_LOAD_DEFAULT;
-    const int emboldenPixels = font.syntheticBold ? 1 : 0;
+    // Synthetic bold thickens by one editor pixel.
+    const int emboldenPixels = font.syntheticBold ? std::max(1, int(std::lround(scale))) : 0;
 
     // Width of the line: the sum of the glyph advances.
     int width = 0;

@@ -77,8 +77,12 @@ bool paintWaiting(WindowObject* w) {
     w->hasUpdate = false;
     if (w->events) {
         Surface s = acquireWindowSurface(w);
-        setClipRect(s, area); // painting is limited to the update area
-        w->events->paint(s, area);
+        // Painting is limited to the update area, which the window's owner gets in its drawing
+        // coordinates: the editor pixels that touch it.
+        s->clipSet = true;
+        s->clip = area;
+        w->events->paint(s, {w->map.toEditor(area.left), w->map.toEditor(area.top),
+                             w->map.toEditor(area.right - 1) + 1, w->map.toEditor(area.bottom - 1) + 1});
         releaseWindowSurface(w, s);
     }
     return true;
@@ -123,7 +127,7 @@ const char* frameWindowClassName() { return className; }
 int frameWindowClassUseCount() { return classUseCount; }
 bool mouseButtonsSwapped() { return swappedFlag; }
 
-Window createFrameWindow(Window parent, int width, int height, WindowEvents* events) {
+Window createFrameWindow(Window parent, int width, int height, WindowEvents* events, double factor) {
     if (classUseCount == 0) return nullptr;
     // Our own live window, or a window the host's display vouches for; no other handle is used.
     if (!windowIsLive(parent)) parent = software::standInFor(parent);
@@ -131,8 +135,17 @@ Window createFrameWindow(Window parent, int width, int height, WindowEvents* eve
     Window w = software::createWindow(parent, 0, 0, width, height, className, false);
     if (!w) return nullptr;
     w->events = events;
+    w->map = scale::DeviceMap(factor);
     if (software::StandIn* standIn = software::standInOf(w)) standIn->windowCreated(*w);
     return w;
+}
+
+scale::DeviceMap windowMap(Window window) {
+    return windowIsLive(window) ? window->map : scale::DeviceMap();
+}
+
+void setWindowScale(Window window, double factor) {
+    if (windowIsLive(window)) window->map = scale::DeviceMap(factor);
 }
 
 void destroyFrameWindow(Window window) {
@@ -258,11 +271,12 @@ void processPaint(WindowObject* w) {
 }
 
 void deliverMouseDown(WindowObject* w, int32_t x, int32_t y) {
-    if (windowIsLive(w) && w->events) w->events->mouseDown(x, y);
+    if (windowIsLive(w) && w->events) w->events->mouseDown(w->map.toEditor(x), w->map.toEditor(y));
 }
 
 void deliverWheel(WindowObject* w, int32_t x, int32_t y, float distance) {
-    if (windowIsLive(w) && w->events) w->events->wheel(x, y, distance);
+    if (windowIsLive(w) && w->events)
+        w->events->wheel(w->map.toEditor(x), w->map.toEditor(y), distance);
 }
 
 } // namespace software

@@ -25,6 +25,7 @@ struct WindowObject {
     bool caption = false;
     int x = 0, y = 0; // position in the parent (screen for a top-level window)
     int width = 0, height = 0;
+    scale::DeviceMap map; // a frame window's drawing coordinates to its pixels
     std::unique_ptr<BitmapObject> pixels; // always there; 0 x 0 for an empty window
     std::vector<SurfaceObject*> surfaces; // surfaces acquired on the window and not released
     WindowEvents* events = nullptr;

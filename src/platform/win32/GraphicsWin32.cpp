@@ -3,7 +3,10 @@
 #include "platform/Module.h"
 #include "platform/win32/Win32Common.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -17,6 +20,72 @@ HINSTANCE win32::instance() {
     return GetModuleHandleA(nullptr);
 }
 
+namespace {
+
+// The surface's font for one call at the surface's scale: a copy at the scaled height, selected
+// for the call's life.
+class ScaledFont {
+public:
+    ScaledFont(HDC surface, const scale::DeviceMap& map) : surface(surface) {
+        if (map.identity()) return;
+        LOGFONTA font{};
+        HGDIOBJ current = GetCurrentObject(surface, OBJ_FONT);
+        if (!current || GetObjectA(current, sizeof font, &font) == 0) return;
+        font.lfHeight = LONG(std::lround(font.lfHeight * map.factor()));
+        font.lfWidth = LONG(std::lround(font.lfWidth * map.factor()));
+        scaled = CreateFontIndirectA(&font);
+        if (scaled) previous = SelectObject(surface, scaled);
+    }
+    ~ScaledFont() {
+        if (!scaled) return;
+        SelectObject(surface, previous);
+        DeleteObject(scaled);
+    }
+    ScaledFont(const ScaledFont&) = delete;
+    ScaledFont& operator=(const ScaledFont&) = delete;
+
+private:
+    HDC surface;
+    HFONT scaled = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
+// A line at a scale: each editor pixel GDI's LineTo would set (Bresenham, end point left out)
+// fills its device pixels in the pen's colour; the current position moves to the end point.
+void scaledLineTo(HDC surface, const scale::DeviceMap& map, int x, int y) {
+    POINT at{};
+    GetCurrentPositionEx(surface, &at);
+    const int x0 = map.toEditor(at.x), y0 = map.toEditor(at.y);
+    MoveToEx(surface, map.toDevice(x), map.toDevice(y), nullptr);
+    LOGPEN pen{};
+    HGDIOBJ current = GetCurrentObject(surface, OBJ_PEN);
+    if (!current || GetObjectA(current, sizeof pen, &pen) == 0 || pen.lopnStyle == PS_NULL) return;
+    HBRUSH brush = CreateSolidBrush(pen.lopnColor);
+    if (!brush) return;
+    auto plot = [&](int px, int py) {
+        const RECT r{map.toDevice(px), map.toDevice(py), map.toDevice(px + 1), map.toDevice(py + 1)};
+        FillRect(surface, &r, brush);
+    };
+    const int dx = std::abs(x - x0), dy = std::abs(y - y0);
+    const int stepX = x0 < x ? 1 : -1, stepY = y0 < y ? 1 : -1;
+    int px = x0, py = y0;
+    const bool flat = dx >= dy;
+    const int along = flat ? dx : dy, across = flat ? dy : dx;
+    int error = 2 * across - along;
+    for (int i = 0; i < along; ++i) {
+        plot(px, py);
+        if (error > 0) {
+            (flat ? py : px) += flat ? stepY : stepX;
+            error -= 2 * along;
+        }
+        error += 2 * across;
+        (flat ? px : py) += flat ? stepX : stepY;
+    }
+    DeleteObject(brush);
+}
+
+} // namespace
+
 Surface acquireWindowSurface(Window w) { return w ? surface(GetDC(hwnd(w))) : nullptr; }
 
 void releaseWindowSurface(Window w, Surface s) {
@@ -27,16 +96,20 @@ Surface createMemorySurface(Window w) {
     HDC source = GetDC(hwnd(w)); // the screen's surface when there is no window
     HDC memory = CreateCompatibleDC(source);
     ReleaseDC(hwnd(w), source);
+    if (memory) rememberScale(memory, mapOf(hwnd(w)).factor());
     return surface(memory);
 }
 
 void deleteMemorySurface(Surface s) {
-    if (s) DeleteDC(dc(s));
+    if (!s) return;
+    forgetScale(dc(s));
+    DeleteDC(dc(s));
 }
 
 Object createCompatibleBitmap(Window w, int width, int height) {
+    const scale::DeviceMap map = mapOf(hwnd(w));
     HDC source = GetDC(hwnd(w));
-    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, map.toDevice(width), map.toDevice(height));
     ReleaseDC(hwnd(w), source);
     return object(bitmap);
 }
@@ -112,42 +185,65 @@ void setCopyMode(Surface s) {
     if (s) SetROP2(dc(s), R2_COPYPEN);
 }
 
-void setClipRect(Surface s, const IRect& r) {
+void setClipRect(Surface s, const IRect& rect) {
     if (!s) return;
+    const IRect r = toDevice(mapOfSurface(dc(s)), rect);
     HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
     SelectClipRgn(dc(s), region);
     DeleteObject(region);
 }
 
-void fillRect(Surface s, const IRect& r, Object brush) {
+void fillRect(Surface s, const IRect& rect, Object brush) {
     if (!s || !brush) return;
+    const IRect r = toDevice(mapOfSurface(dc(s)), rect);
     RECT rc{r.left, r.top, r.right, r.bottom};
     FillRect(dc(s), &rc, static_cast<HBRUSH>(gdi(brush)));
 }
 
 void moveTo(Surface s, int x, int y) {
-    if (s) MoveToEx(dc(s), x, y, nullptr);
+    if (!s) return;
+    const scale::DeviceMap map = mapOfSurface(dc(s));
+    MoveToEx(dc(s), map.toDevice(x), map.toDevice(y), nullptr);
 }
 
 void lineTo(Surface s, int x, int y) {
-    if (s) LineTo(dc(s), x, y);
+    if (!s) return;
+    const scale::DeviceMap map = mapOfSurface(dc(s));
+    if (map.identity()) {
+        LineTo(dc(s), x, y);
+        return;
+    }
+    scaledLineTo(dc(s), map, x, y);
 }
 
-void drawText(Surface s, const char* text, const IRect& r, TextAlign align) {
+void drawText(Surface s, const char* text, const IRect& rect, TextAlign align) {
     if (!s || !text) return;
+    const scale::DeviceMap map = mapOfSurface(dc(s));
+    const IRect r = toDevice(map, rect);
     RECT rc{r.left, r.top, r.right, r.bottom};
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     format |= align == TextAlign::Center ? DT_CENTER : align == TextAlign::Right ? DT_RIGHT : DT_LEFT;
+    ScaledFont scaled(dc(s), map);
     DrawTextA(dc(s), text, -1, &rc, format);
 }
 
 void blit(Surface dst, int x, int y, int w, int h, Surface src, int sx, int sy, RasterOp op) {
     if (!dst || !src) return;
     const DWORD rop = op == RasterOp::Xor ? SRCINVERT : op == RasterOp::And ? SRCAND : SRCCOPY;
-    BitBlt(dc(dst), x, y, w, h, dc(src), sx, sy, rop);
+    // The block covers the destination's device pixels; the source point is the source's.
+    const IRect d = toDevice(mapOfSurface(dc(dst)), {x, y, x + w, y + h});
+    const scale::DeviceMap from = mapOfSurface(dc(src));
+    BitBlt(dc(dst), d.left, d.top, d.width(), d.height(), dc(src), from.toDevice(sx),
+           from.toDevice(sy), rop);
 }
 
-ColorRef getPixel(Surface s, int x, int y) { return s ? GetPixel(dc(s), x, y) : CLR_INVALID; }
+ColorRef getPixel(Surface s, int x, int y) {
+    if (!s) return CLR_INVALID;
+    const scale::DeviceMap map = mapOfSurface(dc(s));
+    return GetPixel(dc(s), map.toDevice(x), map.toDevice(y));
+}
+
+void flushDrawing() { GdiFlush(); }
 
 Object createDib32(int width, int height, uint8_t** bits) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -287,24 +383,50 @@ void freeImageLibrary(void* library) {
 bool alphaBlendAvailable() { return alphaBlendFunction != nullptr; }
 bool transparentBltAvailable() { return transparentBltFunction != nullptr; }
 
+// The block of a bitmap covers the destination's device pixels; its source is in the bitmap's
+// own pixels.
+static IRect deviceBlock(Surface dst, int x, int y, int w, int h) {
+    return toDevice(mapOfSurface(dc(dst)), {x, y, x + w, y + h});
+}
+
 void drawBitmapCopy(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy) {
     if (!dst || !bitmap) return;
+    const IRect d = deviceBlock(dst, x, y, w, h);
     BitmapSource source(dc(dst), bitmap);
-    BitBlt(dc(dst), x, y, w, h, source.get(), sx, sy, SRCCOPY);
+    BitBlt(dc(dst), d.left, d.top, d.width(), d.height(), source.get(), sx, sy, SRCCOPY);
+}
+
+static void blendBlock(Surface dst, const IRect& d, Object bitmap, int sx, int sy, uint8_t alpha,
+                       bool perPixelAlpha) {
+    const AlphaBlendFunction blendFunction = alphaBlendFunction.load();
+    if (!dst || !bitmap || !blendFunction || d.width() <= 0 || d.height() <= 0) return;
+    BitmapSource source(dc(dst), bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, BYTE(perPixelAlpha ? AC_SRC_ALPHA : 0)};
+    blendFunction(dc(dst), d.left, d.top, d.width(), d.height(), source.get(), sx, sy, d.width(),
+                  d.height(), blend);
 }
 
 void drawBitmapBlended(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
                        uint8_t alpha, bool perPixelAlpha) {
-    const AlphaBlendFunction blendFunction = alphaBlendFunction.load();
-    if (!dst || !bitmap || !blendFunction) return;
-    BitmapSource source(dc(dst), bitmap);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, BYTE(perPixelAlpha ? AC_SRC_ALPHA : 0)};
-    blendFunction(dc(dst), x, y, w, h, source.get(), sx, sy, w, h, blend);
+    if (!dst) return;
+    blendBlock(dst, deviceBlock(dst, x, y, w, h), bitmap, sx, sy, alpha, perPixelAlpha);
 }
 
-void drawBitmapKeyed(Surface dst, int x, int y, int w, int h, Object bitmap, int sx, int sy,
+void drawBitmapPartBlended(Surface dst, const IRect& dest, Object bitmap, const IRect& source,
+                           uint8_t alpha, bool perPixelAlpha) {
+    if (!dst) return;
+    IRect d = deviceBlock(dst, dest.left, dest.top, dest.width(), dest.height());
+    d.right = d.left + std::min(d.width(), source.width());
+    d.bottom = d.top + std::min(d.height(), source.height());
+    blendBlock(dst, d, bitmap, source.left, source.top, alpha, perPixelAlpha);
+}
+
+void drawBitmapKeyed(Surface dst, int x0, int y0, int w0, int h0, Object bitmap, int sx, int sy,
                      ColorRef key) {
-    if (!dst || !bitmap || w <= 0 || h <= 0) return;
+    if (!dst) return;
+    const IRect d = deviceBlock(dst, x0, y0, w0, h0);
+    const int x = d.left, y = d.top, w = d.width(), h = d.height();
+    if (!bitmap || w <= 0 || h <= 0) return;
     BitmapSource source(dc(dst), bitmap);
     if (const TransparentBltFunction keyedCopy = transparentBltFunction.load()) {
         keyedCopy(dc(dst), x, y, w, h, source.get(), sx, sy, w, h, key);

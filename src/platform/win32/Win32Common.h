@@ -17,4 +17,11 @@ inline Window window(HWND h) { return reinterpret_cast<Window>(h); }
 // The module's instance: the one the load hook stored, else the executable's.
 HINSTANCE instance();
 
+// Scale factors (ScaleWin32.cpp): of a frame window or a memory surface made compatible with one
+// (a factor of 1 forgets the handle), and the map a surface draws with.
+void rememberScale(const void* handle, double factor);
+void forgetScale(const void* handle);
+scale::DeviceMap mapOf(const void* handle);
+scale::DeviceMap mapOfSurface(HDC surface);
+
 } // namespace platform::win32

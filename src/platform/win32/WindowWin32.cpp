@@ -28,41 +28,52 @@ WindowEvents* eventsOf(HWND window) {
     return reinterpret_cast<WindowEvents*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+// Sent to the children of a window that moved to a screen of other dots per inch (Windows 10 1703
+// and later); named here for older headers.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
 LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowEvents* events = eventsOf(window);
     if (!events) return DefWindowProcA(window, message, wParam, lParam);
+    // Events reach the owner in its drawing coordinates.
+    const scale::DeviceMap map = mapOf(window);
     switch (message) {
     case WM_PAINT: {
         RECT update;
         if (!GetUpdateRect(window, &update, FALSE)) break;
         PAINTSTRUCT paint;
         HDC device = BeginPaint(window, &paint);
-        const IRect area{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
-                         paint.rcPaint.bottom};
-        if (device && area.right > area.left && area.bottom > area.top)
-            events->paint(surface(device), area);
+        const RECT& r = paint.rcPaint;
+        if (device && r.right > r.left && r.bottom > r.top)
+            events->paint(surface(device), {map.toEditor(r.left), map.toEditor(r.top),
+                                            map.toEditor(r.right - 1) + 1,
+                                            map.toEditor(r.bottom - 1) + 1});
         EndPaint(window, &paint);
         return 0;
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        events->mouseDown(LOWORD(lParam), HIWORD(lParam));
+        events->mouseDown(map.toEditor(GET_X_LPARAM(lParam)), map.toEditor(GET_Y_LPARAM(lParam)));
         return 0;
     case WM_MOUSEWHEEL: {
         RECT own;
         GetWindowRect(window, &own);
-        const int x = GET_X_LPARAM(lParam) - own.left;
-        const int y = GET_Y_LPARAM(lParam) - own.top;
+        const int x = map.toEditor(GET_X_LPARAM(lParam) - own.left);
+        const int y = map.toEditor(GET_Y_LPARAM(lParam) - own.top);
         events->wheel(x, y, float(short(HIWORD(wParam))) / 120.0f);
         break; // default processing passes the wheel on to the parent windows
     }
+    case kDpiChangedAfterParent:
+        events->screenScaleChanged();
+        break;
     case WM_CTLCOLOREDIT:
         if (Object brush = events->editFieldColors(reinterpret_cast<Surface>(wParam)))
             return reinterpret_cast<LRESULT>(brush);
         break;
     case WM_DESTROY:
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        forgetScale(window);
         events->windowDestroyed();
         break;
     default: break;
@@ -99,11 +110,13 @@ const char* frameWindowClassName() { return className; }
 int frameWindowClassUseCount() { return classUseCount; }
 bool mouseButtonsSwapped() { return swappedButtons; }
 
-Window createFrameWindow(Window parent, int width, int height, WindowEvents* events) {
+Window createFrameWindow(Window parent, int width, int height, WindowEvents* events,
+                         double factor) {
     HWND created = CreateWindowExA(0, className, "Window",
                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                    width, height, hwnd(parent), nullptr, instance(), nullptr);
     if (!created) return nullptr;
+    rememberScale(created, factor);
     SetWindowLongPtrA(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(events));
     return window(created);
 }
@@ -111,6 +124,7 @@ Window createFrameWindow(Window parent, int width, int height, WindowEvents* eve
 void destroyFrameWindow(Window w) {
     if (!w) return;
     SetWindowLongPtrA(hwnd(w), GWLP_USERDATA, 0);
+    forgetScale(hwnd(w));
     DestroyWindow(hwnd(w));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Display.h"
 
 #include "platform/x11/X11Keymap.h"
+#include "platform/x11/X11Resources.h"
 #include "platform/x11/X11Window.h"
 
 #include <algorithm>
@@ -162,6 +163,13 @@ public:
         e->client = &client;
         attachedCount.fetch_add(1);
         return std::make_unique<HostWindow>(*e);
+    }
+
+    // The host window's screen as its connection sees it; without one, $DISPLAY's first screen.
+    std::optional<double> screenScale(const void* handle) override {
+        if (!handle) return defaultScreenScale(kConnectTimeoutMs);
+        Entry* e = find(handle);
+        return e ? e->window->screenScale() : std::nullopt;
     }
 
     software::SessionClaim sessionClaim() const override {

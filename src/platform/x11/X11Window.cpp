@@ -1,6 +1,7 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/x11/X11Connect.h"
+#include "platform/x11/X11Resources.h"
 
 #include <algorithm>
 #include <bit>
@@ -90,6 +91,11 @@ bool X11Window::check() {
 }
 
 int X11Window::descriptor() const { return xcb_get_file_descriptor(connection); }
+
+std::optional<double> X11Window::screenScale() {
+    if (!check()) return std::nullopt;
+    return x11::screenScale(connection, screen);
+}
 
 bool X11Window::hostSize(int32_t& width, int32_t& height) const {
     if (!usable()) return false;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::x11 {
@@ -52,6 +53,9 @@ public:
     // The keyboard focus to the child window, and back to where it was.
     void takeFocus();
     void returnFocus();
+
+    // The scale factor the desktop sets for the host window's screen (X11Resources.h).
+    std::optional<double> screenScale();
 
 private:
     X11Window() = default;

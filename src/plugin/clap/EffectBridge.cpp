@@ -127,8 +127,9 @@ bool EffectBridge::editorOpen() const {
 }
 
 bool EffectBridge::setEditorScale(double factor) {
-    hostScale_ = factor;
-    return false;
+    const bool taken = effect_->setEditorScale(factor);
+    if (taken) hostScale_ = factor;
+    return taken;
 }
 
 AEffGUIEditor* EffectBridge::gui() const {
@@ -137,7 +138,8 @@ AEffGUIEditor* EffectBridge::gui() const {
 
 void EffectBridge::editorSize(int32_t& width, int32_t& height) const {
     ERect* rect = nullptr;
-    if (editorOpen_ && effect_->getEditor()->getRect(&rect) && rect != nullptr) {
+    // Open or not, the editor knows its size at the factor it draws (or will draw) at.
+    if (effect_->getEditor()->getRect(&rect) && rect != nullptr) {
         width = rect->right - rect->left;
         height = rect->bottom - rect->top;
         return;

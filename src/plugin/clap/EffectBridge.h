@@ -60,9 +60,8 @@ public:
     int editorEventDescriptor() const;
     void pumpEditorEvents();
     bool editorOpen() const;
-    // The host's scale factor for the editor (CLAP's set_scale): the editor's scale entry takes
-    // it once the editor draws at a factor; until then it is kept here (hostScale) and the
-    // answer is false, the call ignored.
+    // The host's scale factor for the editor (CLAP's set_scale), open or not: the editor's scale
+    // entry takes it (a factor it cannot draw at is refused: false). hostScale is the last taken.
     bool setEditorScale(double factor);
     double hostScale() const { return hostScale_; }
     // The editor's size: as it is while open, as it will open otherwise.

@@ -82,6 +82,9 @@ bool EditorModel::open(uintptr_t parent) {
         return false;
     }
     parentWindow = parent;
+    if (hostScale > 0.0f) {
+        gui->setHostScale(hostScale);
+    }
     return gui->open(reinterpret_cast<void*>(parent));
 }
 

@@ -37,10 +37,9 @@ public:
     EditorModel(const EditorModel&) = delete;
     EditorModel& operator=(const EditorModel&) = delete;
 
-    // The scale the host gave (ui:scaleFactor, 1 to 3), before open. Kept for the editor's own
-    // scale factor: the editor has no scale entry yet, so it draws at 1 for now.
+    // The scale the host gave (ui:scaleFactor, 1 to 3; 0: none), before open: the editor draws
+    // at it instead of the desktop's.
     void setHostScale(float factor) { hostScale = factor; }
-    float requestedScale() const { return hostScale; }
 
     // Opens the editor in the X11 window `parent`; false when it cannot be shown there.
     bool open(uintptr_t parent);
@@ -68,7 +67,7 @@ private:
     Listener& listener;
     std::unique_ptr<Effect> effect;
     uintptr_t parentWindow = 0;
-    float hostScale = 1.0f;
+    float hostScale = 0.0f;
 };
 
 } // namespace lv2plugin

@@ -35,7 +35,7 @@ float scaleOption(const LV2_Feature* const* features, const UiUris& uris) {
             }
         }
     }
-    return 1.0f;
+    return 0.0f;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "meter/MeterConstants.h"
 
-namespace skingen {
+namespace skin {
 
 // The meter's own constants: the number of needle frames, the scale marks in VU decibels and the
 // needle frame that stands on each, and those of its level-to-frame mapping.
@@ -68,4 +68,27 @@ ScaleRadii scaleRadii(const MeterGeometry& g);
 MeterGeometry smallMeter();
 MeterGeometry largeMeter();
 
-} // namespace skingen
+// How a needle is drawn: a soft halo and a thinner core, both in one colour and with round ends,
+// combined into one shape whose opacity is then set as a whole. Widths are in frame pixels.
+struct NeedleStyle {
+    std::uint8_t red, green, blue;
+    double haloWidth;
+    double haloAlpha;
+    double coreWidth;
+    double strength; // opacity of the whole needle
+};
+
+// The black needle lies over the face half transparent, so the scale shows through it; the hold
+// needle is a stronger red so that it stands out next to the moving one.
+NeedleStyle needleStyle(const MeterGeometry& g, bool large, bool hold);
+
+// The needle's line at a frame: it starts below the frame and ends at the tip radius; the frame's
+// edges cut it.
+struct NeedleSegment {
+    Point from;
+    Point tip;
+};
+
+NeedleSegment needleSegment(const MeterGeometry& g, double frame);
+
+} // namespace skin

@@ -1,10 +1,10 @@
-#include "MeterGeometry.h"
+#include "skin/MeterGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace skingen {
+namespace skin {
 
 double needleDegrees(double frame) {
     const double step = (kLastFrameDegrees - kFirstFrameDegrees) / (kNeedleFrameCount - 1);
@@ -47,4 +47,15 @@ ScaleRadii scaleRadii(const MeterGeometry& g) {
 MeterGeometry smallMeter() { return {190, 90, {95.0, 135.0}, 1.0}; }
 MeterGeometry largeMeter() { return {280, 130, {140.0, 189.0}, 1.4}; }
 
-} // namespace skingen
+NeedleStyle needleStyle(const MeterGeometry& g, bool large, bool hold) {
+    const double k = g.scale;
+    if (hold)
+        return {165, 9, 1, 2.4 * k, 0.35, 1.0 * k, 0.8};
+    return {0, 0, 0, 2.4 * k, 0.35, 1.0 * k, large ? 0.56 : 0.5};
+}
+
+NeedleSegment needleSegment(const MeterGeometry& g, double frame) {
+    return {g.along(frame, g.pivot.y - g.frameHeight - 4), g.along(frame, scaleRadii(g).needleTip)};
+}
+
+} // namespace skin
