@@ -7,7 +7,7 @@
 #include "TestHost.h"
 
 #include "platform/Resources.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/ImageCache.h"
 

@@ -6,9 +6,8 @@
 // whose "path" lines scripts/bench reads.
 #include "CpuTimes.h"
 #include "effect/OrvaneVUMeter.h"
-#include "editor/OrvaneVUMeterGUI.h"
-#include "host/EntryPoint.h"
-#include "meter/VuBallistics.h"
+#include "plugin/vst2/EntryPoint.h"
+#include "meter/StereoBallistics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +70,7 @@ void copyLoop(benchmark::State& state) {
 // subtractions from one output to the next.
 void recurrenceLoop(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    const meter::FrameTable table = OrvaneVUMeterGUI::kNeedleFrames;
-    const meter::VuBallistics::Coefficients c = meter::VuBallistics(44100.0f, table).coefficients();
+    const meter::FilterCoefficients c = meter::filterCoefficients(44100.0);
     Block<double> b(frames);
     for (int i = 0; i < frames; ++i) {
         b.left[i] = std::fabs(b.left[i]);
@@ -115,7 +113,7 @@ void recurrenceLoop(benchmark::State& state) {
 template <typename Sample>
 void processPath(benchmark::State& state, bool editorOpen) {
     const int frames = static_cast<int>(state.range(0));
-    AEffect* effect = host::createEffectRecord(benchHost, makeVuMeter);
+    AEffect* effect = vst2::createEffectRecord(benchHost, makeVuMeter);
     static int parent;
     if (editorOpen) {
         effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);

@@ -6,7 +6,7 @@
 // session without the idle calls, and ends with both shares and the idle calls' part.
 #include "CpuTimes.h"
 #include "effect/OrvaneVUMeter.h"
-#include "host/EntryPoint.h"
+#include "plugin/vst2/EntryPoint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ public:
     Session() {
         static int parent;
         for (int i = 0; i < kInstances; ++i) {
-            AEffect* effect = host::createEffectRecord(benchHost, makeVuMeter);
+            AEffect* effect = vst2::createEffectRecord(benchHost, makeVuMeter);
             effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, float(kSampleRate));
             effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
             if (i < kOpenEditors) {

@@ -3,7 +3,7 @@
 // frame's pixels in the same run.
 #include "PngMaker.h"
 
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CControl.h"
 #include "toolkit/CFrame.h"

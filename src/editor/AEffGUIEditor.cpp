@@ -1,6 +1,6 @@
 #include "editor/AEffGUIEditor.h"
 
-#include "host/AudioEffectX.h"
+#include "host/AudioEffect.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "toolkit/CDrawContext.h"
@@ -8,8 +8,8 @@
 
 std::atomic<VstInt32> AEffGUIEditor::sharedKnobMode{0};
 
-AEffGUIEditor::AEffGUIEditor(AudioEffectX* owner)
-    : AEffEditor(owner), nextIdleTicks(platform::tickCount()) {
+AEffGUIEditor::AEffGUIEditor(EditorLink* editorLink, AudioEffect* owner)
+    : AEffEditor(owner), link(editorLink), nextIdleTicks(platform::tickCount()) {
     if (owner != nullptr) {
         owner->setEditor(this);
     }
@@ -72,14 +72,14 @@ bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
 void AEffGUIEditor::setParameter(VstInt32, float) {}
 
 void AEffGUIEditor::beginEdit(VstInt32 index) {
-    if (AudioEffectX* owner = effectX()) {
-        owner->beginEdit(index);
+    if (link != nullptr) {
+        link->beginGesture(index);
     }
 }
 
 void AEffGUIEditor::endEdit(VstInt32 index) {
-    if (AudioEffectX* owner = effectX()) {
-        owner->endEdit(index);
+    if (link != nullptr) {
+        link->endGesture(index);
     }
 }
 
@@ -110,8 +110,8 @@ void AEffGUIEditor::doIdle() {
     platform::dispatchPendingPaint();
     nextIdleTicks = now + kIdleIntervalMs;
     inIdle = true;
-    if (AudioEffectX* owner = effectX()) {
-        owner->masterIdle();
+    if (link != nullptr) {
+        link->hostIdle();
     }
     inIdle = false;
 }
@@ -119,22 +119,16 @@ void AEffGUIEditor::doIdle() {
 int32_t AEffGUIEditor::getKnobMode() const { return knobMode(); }
 
 bool AEffGUIEditor::sizeHostWindow(int32_t width, int32_t height) {
-    AudioEffectX* owner = effectX();
-    if (owner == nullptr) {
-        return false;
-    }
-    char capability[] = "sizeWindow";
-    return owner->canHostDo(capability) != 0 && owner->sizeWindow(width, height);
+    return link != nullptr && link->requestEditorSize(width, height);
 }
 
 bool AEffGUIEditor::getHostVendorString(char* text) {
-    AudioEffectX* owner = effectX();
-    if (text == nullptr || owner == nullptr) {
+    if (text == nullptr || link == nullptr) {
         return false;
     }
     // The host writes up to 64 characters and a zero; the buffer holds more. A host that does
     // not answer leaves the text empty.
-    if (!owner->getHostVendorString(text)) {
+    if (!link->hostVendorString(text)) {
         text[0] = '\0';
         return false;
     }
@@ -143,8 +137,6 @@ bool AEffGUIEditor::getHostVendorString(char* text) {
 }
 
 VstInt32 AEffGUIEditor::knobMode() { return sharedKnobMode.load(std::memory_order_relaxed); }
-
-AudioEffectX* AEffGUIEditor::effectX() const { return static_cast<AudioEffectX*>(effect); }
 
 void AEffGUIEditor::setRectSize(VstInt16 width, VstInt16 height) {
     rect.right = static_cast<VstInt16>(rect.left + width);

@@ -3,6 +3,7 @@
 // paces the idle steps that controls ask for inside their mouse loops.
 #pragma once
 
+#include "editor/EditorLink.h"
 #include "host/AEffEditor.h"
 #include "toolkit/CFrameEditor.h"
 
@@ -10,16 +11,15 @@
 #include <cstdint>
 #include <thread>
 
-class AudioEffectX;
-
 namespace toolkit {
 class CFrame;
 }
 
 class AEffGUIEditor : public AEffEditor, public toolkit::CFrameEditor {
 public:
-    // Registers itself as the effect's editor, which owns it from then on.
-    explicit AEffGUIEditor(AudioEffectX* effect);
+    // Reaches the effect through `link`. With an effect, registers itself as its editor, which
+    // owns it from then on; an editor whose effect lives elsewhere has none.
+    AEffGUIEditor(EditorLink* link, AudioEffect* effect);
     ~AEffGUIEditor() override;
 
     // User-interface thread. getRect hands out the address of the size, which stays valid for
@@ -36,8 +36,7 @@ public:
 
     // The effect's setParameter calls this on the caller's thread (see the derived editor).
     virtual void setParameter(VstInt32 index, float value);
-    // User-interface thread, inside a control's gesture: audioMasterBeginEdit and
-    // audioMasterEndEdit to the host.
+    // User-interface thread, inside a control's gesture: the host's begin and end of an edit.
     void beginEdit(VstInt32 index) override;
     void endEdit(VstInt32 index) override;
     // One paced step of redrawing, paint handling and host idle time (see the .cpp).
@@ -63,9 +62,9 @@ public:
     static constexpr uint32_t kIdleEarlyMs = 50;
 
 protected:
-    AudioEffectX* effectX() const;
     void setRectSize(VstInt16 width, VstInt16 height);
 
+    EditorLink* link; // none once the effect is being destroyed
     ERect rect{0, 0, 303, 250};
     uint32_t nextIdleTicks;
     bool inIdle = false;

@@ -15,15 +15,26 @@ class OpenGate {
 public:
     enum class Kind { feed, call };
 
+    // Inline: an audio block takes one, and a closed editor costs it one load.
     class Pass {
     public:
-        Pass(OpenGate& gate, Kind kind);
-        ~Pass();
+        Pass(OpenGate& gate, Kind kind) {
+            if (gate.opened.load(std::memory_order_acquire)) {
+                enter(gate, kind);
+            }
+        }
+        ~Pass() {
+            if (counter != nullptr) {
+                counter->fetch_sub(1, std::memory_order_release);
+            }
+        }
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
         explicit operator bool() const { return counter != nullptr; }
 
     private:
+        void enter(OpenGate& gate, Kind kind);
+
         std::atomic<uint32_t>* counter = nullptr;
     };
 

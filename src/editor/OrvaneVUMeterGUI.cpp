@@ -1,7 +1,7 @@
 #include "editor/OrvaneVUMeterGUI.h"
 
 #include "editor/OrvaneUserLabel.h"
-#include "effect/OrvaneVUMeter.h"
+#include "editor/Parameters.h"
 #include "meter/ReferenceLevel.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CFrame.h"
@@ -11,7 +11,6 @@
 
 #include <utility>
 
-using editor::OpenGate;
 using toolkit::CBitmap;
 using toolkit::CColor;
 using toolkit::CControl;
@@ -31,9 +30,6 @@ constexpr CRect kModeSwitchRect(143, 1, 203, 21);
 constexpr int32_t kSwitchFrameHeight = 20;
 constexpr int32_t kMeterLeft = 30;
 
-constexpr float kHeadroomDefault = 0.625f;
-constexpr float kModeDefault = 0.5f;
-
 CRect holdButtonRect(int32_t width) { return CRect(width - 43, 1, width - 3, 21); }
 CRect sizeButtonRect(int32_t width, int32_t height) {
     return CRect(width - 70, height - 20, width - 20, height);
@@ -45,7 +41,6 @@ void place(CControl* control, const CRect& rect) {
 }
 
 } // namespace
-
 // What differs between the two sizes: image ids and the rules that place meters, LEDs and label.
 struct OrvaneVUMeterGUI::Layout {
     int32_t background, needle, hold, label, led;
@@ -65,20 +60,22 @@ const OrvaneVUMeterGUI::Layout& OrvaneVUMeterGUI::layoutFor(bool large) {
     return large ? big : small;
 }
 
-OrvaneVUMeterGUI::OrvaneVUMeterGUI(OrvaneVUMeter* owner) : AEffGUIEditor(owner) {}
+OrvaneVUMeterGUI::OrvaneVUMeterGUI(EditorLink& editorLink, AudioEffect* owner)
+    : AEffGUIEditor(&editorLink, owner) {}
 
 // A host closes the editor before the effect; if one does not, the window goes here. The effect
 // is being destroyed by then, so nothing may reach it any more.
 OrvaneVUMeterGUI::~OrvaneVUMeterGUI() {
+    link = nullptr;
     effect = nullptr;
     if (frame != nullptr || gate.isOpen()) {
         close();
     }
 }
 
-OrvaneVUMeter* OrvaneVUMeterGUI::vuEffect() const { return static_cast<OrvaneVUMeter*>(effect); }
+bool OrvaneVUMeterGUI::isLarge() const { return link->parameterValue(param::kXtnd) > 0.5f; }
 
-bool OrvaneVUMeterGUI::isLarge() const { return vuEffect()->getParameter(3) > 0.5f; }
+bool OrvaneVUMeterGUI::holdOn() const { return link->parameterValue(param::kHold) > 0.5f; }
 
 bool OrvaneVUMeterGUI::open(void* parent) {
     if (frame != nullptr || gate.isOpen()) {
@@ -87,7 +84,6 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     AEffEditor::open(parent);
     uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     pendingWork.store(0, std::memory_order_relaxed);
-    OrvaneVUMeter* owner = vuEffect();
     const bool large = isLarge();
     shownLarge = large;
     const Layout& layout = layoutFor(large);
@@ -95,12 +91,15 @@ bool OrvaneVUMeterGUI::open(void* parent) {
         skinUser = std::make_unique<toolkit::ImageCache::User>();
     }
 
+    // The meters start at rest.
+    ballistics.setupFilter(static_cast<double>(link->currentSampleRate()));
+
     // The hold-needle strip is made only when Hold is on: it is the largest image besides the
     // needle strip, and a later Hold change loads it then.
-    const bool holdOn = owner->getParameter(2) > 0.5f;
+    const bool withHold = holdOn();
     CBitmap* images[] = {
         new CBitmap(layout.background),    new CBitmap(layout.needle),
-        holdOn ? new CBitmap(layout.hold) : nullptr,
+        withHold ? new CBitmap(layout.hold) : nullptr,
         new CBitmap(kHeadroomSwitchImage), new CBitmap(kModeSwitchImage),
         new CBitmap(kHoldButtonImage),     new CBitmap(kSizeButtonImage),
         new CBitmap(layout.label),         new CBitmap(layout.led),
@@ -116,17 +115,18 @@ bool OrvaneVUMeterGUI::open(void* parent) {
 
     // The add order is the drawing order: each LED over its meter, the label last.
     placeMeters(layout, needle, led, newFrame);
-    headroomSwitch = new toolkit::CHorizontalSwitch(kHeadroomSwitchRect, this, 0, headroomStrip, 4,
-                                                    kSwitchFrameHeight, 4, CPoint(0, 0));
+    headroomSwitch =
+        new toolkit::CHorizontalSwitch(kHeadroomSwitchRect, this, param::kHeadroom, headroomStrip,
+                                       4, kSwitchFrameHeight, 4, CPoint(0, 0));
     newFrame->addView(headroomSwitch);
-    modeSwitch = new toolkit::CHorizontalSwitch(kModeSwitchRect, this, 1, modeStrip, 3,
+    modeSwitch = new toolkit::CHorizontalSwitch(kModeSwitchRect, this, param::kMode, modeStrip, 3,
                                                 kSwitchFrameHeight, 3, CPoint(0, 0));
     newFrame->addView(modeSwitch);
-    holdButton = new toolkit::COnOffButton(holdButtonRect(width), this, 2, holdStrip,
+    holdButton = new toolkit::COnOffButton(holdButtonRect(width), this, param::kHold, holdStrip,
                                            toolkit::ListenerAfterRedraw);
     newFrame->addView(holdButton);
-    sizeButton = new toolkit::COnOffButton(sizeButtonRect(width, height), this, 3, sizeStrip,
-                                           toolkit::ListenerAfterRedraw);
+    sizeButton = new toolkit::COnOffButton(sizeButtonRect(width, height), this, param::kXtnd,
+                                           sizeStrip, toolkit::ListenerAfterRedraw);
     newFrame->addView(sizeButton);
     label = new OrvaneUserLabel(layout.labelRect, this);
     label->setLabelFont(layout.labelFontHeight);
@@ -135,22 +135,21 @@ bool OrvaneVUMeterGUI::open(void* parent) {
     label->setFontColor(CColor{0, 0, 0, 0});
     newFrame->addView(label);
 
-    for (VstInt32 tag = 0; tag < 4; ++tag) {
-        controlForTag(tag)->setValue(owner->getParameter(tag));
+    for (VstInt32 tag = 0; tag < param::kCount; ++tag) {
+        CControl* control = controlForTag(tag);
+        control->setValue(link->parameterValue(tag));
+        control->setDefaultValue(param::kTable[size_t(tag)].defaultValue);
     }
-    headroomSwitch->setDefaultValue(kHeadroomDefault);
-    modeSwitch->setDefaultValue(kModeDefault);
-    holdButton->setDefaultValue(0.0f);
-    sizeButton->setDefaultValue(0.0f);
 
-    if (holdOn) {
+    if (withHold) {
         leftMeter->setHoldBitmap(hold);
         rightMeter->setHoldBitmap(hold);
     }
-    const double reference = meter::referenceLevelForHeadroom(owner->getParameter(0));
+    const double reference =
+        meter::referenceLevelForHeadroom(link->parameterValue(param::kHeadroom));
     leftMeter->setReferenceLevel(reference);
     rightMeter->setReferenceLevel(reference);
-    applyLabelText(owner->getLabelText().data());
+    applyLabelText(link->getLabelText().data());
 
     for (CBitmap* image : images) {
         if (image != nullptr) {
@@ -175,10 +174,9 @@ bool OrvaneVUMeterGUI::open(void* parent) {
 void OrvaneVUMeterGUI::placeMeters(const Layout& layout, CBitmap* needle, CBitmap* led,
                                    toolkit::CFrame* target) {
     const int32_t meterWidth = needle->getWidth();
-    const int32_t meterHeight = needle->getHeight() / int32_t(kNeedleFrameCount);
+    const int32_t meterHeight = needle->getHeight() / meter::kNeedleFrameCount;
     const int32_t ledWidth = led->getWidth();
     const int32_t ledHeight = led->getHeight() / 2;
-    const float rate = vuEffect()->getSampleRate();
     for (int side = 0; side < 2; ++side) {
         const int32_t top = layout.meterTop + (side == 0 ? 0 : layout.rightMeterOffset);
         const CRect meterRect(kMeterLeft, top, kMeterLeft + meterWidth, top + meterHeight);
@@ -188,7 +186,7 @@ void OrvaneVUMeterGUI::placeMeters(const Layout& layout, CBitmap* needle, CBitma
         OrvaneVU*& meterControl = side == 0 ? leftMeter : rightMeter;
         OrvanePeakLed*& ledControl = side == 0 ? leftLed : rightLed;
         if (target != nullptr) {
-            meterControl = new OrvaneVU(meterRect, needle, kNeedleFrames, rate);
+            meterControl = new OrvaneVU(meterRect, needle, meter::kNeedleFrames);
             target->addView(meterControl);
             ledControl = new OrvanePeakLed(ledRect, led);
             target->addView(ledControl);
@@ -203,7 +201,7 @@ void OrvaneVUMeterGUI::placeMeters(const Layout& layout, CBitmap* needle, CBitma
 
 void OrvaneVUMeterGUI::close() {
     // An edit in progress ends as a click elsewhere would end it, and keeps what was typed.
-    if (frame != nullptr && effect != nullptr && gate.isOpen() &&
+    if (frame != nullptr && link != nullptr && gate.isOpen() &&
         frame->getFocusView() != nullptr) {
         frame->setFocusView(nullptr);
     }
@@ -226,147 +224,13 @@ void OrvaneVUMeterGUI::forgetControls() {
     label = nullptr;
 }
 
-void OrvaneVUMeterGUI::idle() {
-    if (inIdle) {
-        return;
-    }
-    runPendingWork();
-    AEffGUIEditor::idle();
-}
-
 CControl* OrvaneVUMeterGUI::controlForTag(VstInt32 tag) const {
     switch (tag) {
-    case 0: return headroomSwitch;
-    case 1: return modeSwitch;
-    case 2: return holdButton;
-    case 3: return sizeButton;
+    case param::kHeadroom: return headroomSwitch;
+    case param::kMode: return modeSwitch;
+    case param::kHold: return holdButton;
+    case param::kXtnd: return sizeButton;
     default: return nullptr;
-    }
-}
-
-void OrvaneVUMeterGUI::setParameter(VstInt32 index, float) {
-    OpenGate::Pass pass(gate, OpenGate::Kind::call);
-    if (!pass || index < 0 || index > 3) {
-        return;
-    }
-    if (deferUnlessUiThread(1u << (kPendingValueShift + unsigned(index)))) {
-        applyValue(index);
-    }
-}
-
-// The control shows the stored, clamped value, not the argument; the next idle redraws it.
-void OrvaneVUMeterGUI::applyValue(VstInt32 tag) {
-    controlForTag(tag)->setValue(vuEffect()->getParameter(tag));
-}
-
-void OrvaneVUMeterGUI::valueChanged(toolkit::CDrawContext*, CControl* control) {
-    if (!gate.isOpen() || control == nullptr) {
-        return;
-    }
-    const int32_t tag = control->getTag();
-    if (tag >= 0 && tag <= 3) {
-        vuEffect()->setParameterAutomated(tag, control->getValue());
-        control->setDirty(true);
-    } else if (tag == OrvaneUserLabel::kTag && label != nullptr) {
-        char text[toolkit::kDisplayTextSize] = {};
-        label->getText(text);
-        vuEffect()->storeLabelText(text);
-        label->setHasText(vuEffect()->getLabelText()[0] != '\0');
-    }
-}
-
-// A filter set-up raises filterPaused and then waits for every feed pass; a feed counts itself
-// first and then looks at the flag. So a feed either backs off or is waited for.
-OrvaneVUMeterGUI::LevelFeed::LevelFeed(OrvaneVUMeterGUI& editor)
-    : gui(editor), pass(editor.gate, OpenGate::Kind::feed),
-      active(pass && !editor.filterPaused.load(std::memory_order_seq_cst)) {}
-
-void OrvaneVUMeterGUI::feedLevels(double first, double second) {
-    LevelFeed feed(*this);
-    if (feed) {
-        feed.feedLevels(first, second);
-    }
-}
-
-void OrvaneVUMeterGUI::setMeterSampleRate(double sampleRate) {
-    OpenGate::Pass pass(gate, OpenGate::Kind::call);
-    if (!pass) {
-        return;
-    }
-    std::lock_guard<std::mutex> lock(setupMutex);
-    filterPaused.store(true, std::memory_order_seq_cst);
-    gate.waitForFeeds();
-    leftMeter->setupFilter(sampleRate);
-    rightMeter->setupFilter(sampleRate);
-    filterPaused.store(false, std::memory_order_seq_cst);
-}
-
-void OrvaneVUMeterGUI::setReferenceLevel(double referenceDb) {
-    OpenGate::Pass pass(gate, OpenGate::Kind::call);
-    if (!pass) {
-        return;
-    }
-    std::lock_guard<std::mutex> lock(setupMutex);
-    leftMeter->setReferenceLevel(referenceDb);
-    rightMeter->setReferenceLevel(referenceDb);
-}
-
-bool OrvaneVUMeterGUI::onUiThread() const {
-    return uiThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
-}
-
-// True when the caller may go on here; otherwise the work is left for the next idle call.
-bool OrvaneVUMeterGUI::deferUnlessUiThread(unsigned work) {
-    if (onUiThread()) {
-        return true;
-    }
-    pendingWork.fetch_or(work, std::memory_order_acq_rel);
-    return false;
-}
-
-void OrvaneVUMeterGUI::setHoldNeedle(bool on) {
-    OpenGate::Pass pass(gate, OpenGate::Kind::call);
-    if (pass && deferUnlessUiThread(kPendingHold)) {
-        applyHoldNeedle(on);
-    }
-}
-
-void OrvaneVUMeterGUI::rebuild() {
-    OpenGate::Pass pass(gate, OpenGate::Kind::call);
-    if (pass && deferUnlessUiThread(kPendingRebuild)) {
-        applyRebuild();
-    }
-}
-
-void OrvaneVUMeterGUI::setLabelText(const char* text) {
-    OpenGate::Pass pass(gate, OpenGate::Kind::call);
-    if (pass && deferUnlessUiThread(kPendingLabel)) {
-        applyLabelText(text);
-    }
-}
-
-void OrvaneVUMeterGUI::runPendingWork() {
-    if (!gate.isOpen()) {
-        return;
-    }
-    const unsigned work = pendingWork.exchange(0, std::memory_order_acq_rel);
-    if (work == 0) {
-        return;
-    }
-    OrvaneVUMeter* owner = vuEffect();
-    if ((work & kPendingRebuild) != 0) {
-        applyRebuild();
-    }
-    if ((work & kPendingHold) != 0) {
-        applyHoldNeedle(owner->getParameter(2) > 0.5f);
-    }
-    if ((work & kPendingLabel) != 0) {
-        applyLabelText(owner->getLabelText().data());
-    }
-    for (VstInt32 tag = 0; tag < 4; ++tag) {
-        if ((work & (1u << (kPendingValueShift + unsigned(tag)))) != 0) {
-            applyValue(tag);
-        }
     }
 }
 
@@ -379,9 +243,8 @@ void OrvaneVUMeterGUI::applyRebuild() {
     }
     shownLarge = large;
     const Layout& layout = layoutFor(large);
-    const bool holdOn = vuEffect()->getParameter(2) > 0.5f;
     CBitmap* images[] = {new CBitmap(layout.background), new CBitmap(layout.needle),
-                         holdOn ? new CBitmap(layout.hold) : nullptr, new CBitmap(layout.label),
+                         holdOn() ? new CBitmap(layout.hold) : nullptr, new CBitmap(layout.label),
                          new CBitmap(layout.led)};
     auto [background, needle, hold, labelStrip, led] = images;
     const int32_t width = background->getWidth();

@@ -10,6 +10,7 @@
 #include "meter/MeterConstants.h"
 #include "meter/OrvanePeakLed.h"
 #include "meter/OrvaneVU.h"
+#include "meter/StereoBallistics.h"
 #include "toolkit/CControlListener.h"
 #include "toolkit/ImageCache.h"
 
@@ -19,7 +20,6 @@
 #include <mutex>
 #include <thread>
 
-class OrvaneVUMeter;
 class OrvaneUserLabel;
 
 namespace toolkit {
@@ -32,17 +32,9 @@ class COnOffButton;
 
 class OrvaneVUMeterGUI : public AEffGUIEditor, public toolkit::CControlListener {
 public:
-    // Needle frame of each scale mark; the same for both editor sizes.
-    static constexpr meter::FrameTable kNeedleFrames = {4, 21, 32, 42, 56, 65,
-                                                        74, 84, 97, 109, 123, 129};
-    static constexpr VstInt16 kSmallWidth = 250;
-    static constexpr VstInt16 kSmallHeight = 303;
-    static constexpr VstInt16 kLargeWidth = 340;
-    static constexpr VstInt16 kLargeHeight = 400;
-    static constexpr uint32_t kNeedleFrameCount = 130;
-    static constexpr std::size_t kLabelBytes = 256;
-
-    explicit OrvaneVUMeterGUI(OrvaneVUMeter* effect);
+    // Reaches the effect through `link`; registers itself as `effect`'s editor when there is one
+    // (see AEffGUIEditor).
+    OrvaneVUMeterGUI(EditorLink& link, AudioEffect* effect);
     ~OrvaneVUMeterGUI() override;
 
     // User-interface thread. Decodes the skin, builds the frame, its window and the controls
@@ -63,33 +55,35 @@ public:
     // at once; elsewhere at the next idle call.
     void setParameter(VstInt32 index, float value) override;
 
-    // User-interface thread, inside a control's click handler or a label edit: stores through
-    // setParameterAutomated (the host hears audioMasterAutomate) or the label mutex.
+    // User-interface thread, inside a control's click handler or a label edit: the link's
+    // changeParameter (the host hears of it as automation) or storeLabelText.
     void valueChanged(toolkit::CDrawContext* context, toolkit::CControl* control) override;
 
-    // Audio thread, once per sample frame: first drives the left meter and LED, second the right.
-    // Never waits; atomic counters only.
-    void feedLevels(double first, double second);
-
-    // The same feed for a whole audio block: the editor's open state is taken once, when the
-    // block starts, and a close waits for the block to end.
+    // The level feed of one audio block, on the audio thread: while the editor is open, the
+    // levels of every sample frame step the meters' filters and raise the LEDs' peaks. The open
+    // state is taken once, when the block starts (atomic counters only, never a wait), and a
+    // close waits for the block to end.
     class LevelFeed {
     public:
-        explicit LevelFeed(OrvaneVUMeterGUI& editor);
+        // A filter set-up raises filterPaused and then waits for every feed pass; a feed counts
+        // itself first and then looks at the flag. So a feed either backs off or is waited for.
+        explicit LevelFeed(OrvaneVUMeterGUI& editor)
+            : gui(editor), pass(editor.gate, editor::OpenGate::Kind::feed),
+              active(pass && !editor.filterPaused.load(std::memory_order_seq_cst)) {}
+        // False while the editor is closed: the block feeds nothing.
         explicit operator bool() const { return active; }
-        void feedLevels(double first, double second) {
-            gui.leftMeter->feedLevel(first);
-            gui.rightMeter->feedLevel(second);
-            gui.leftLed->feedLevel(first);
-            gui.rightLed->feedLevel(second);
-        }
-        // feedLevels with the pair `levelsAt(n)` of each frame n of a run of `count`: the same
-        // meter and LED state, with each meter's output published once per run and each LED
-        // raised once, to the run's maximum.
+        // A run of `count` frames, frame n's pair from `levelsAt(n)` (see
+        // StereoBallistics::feedRun): the first level of each pair drives the left meter and LED,
+        // the second the right ones. Each meter shows its filter's output from the end of the
+        // run; each LED is raised once, to the run's largest level.
         template <typename LevelsAt>
-        void feedRun(std::size_t count, LevelsAt&& levelsAt) {
-            const meter::FrameLevels top = OrvaneVU::feedRunPair(
-                *gui.leftMeter, *gui.rightMeter, count, static_cast<LevelsAt&&>(levelsAt));
+        void feedLevels(std::size_t count, LevelsAt&& levelsAt) {
+            if (count == 0) {
+                return;
+            }
+            const meter::LevelPair top =
+                gui.ballistics.feedRun(count, static_cast<LevelsAt&&>(levelsAt));
+            gui.showFilterLevels();
             gui.leftLed->feedLevel(top.first);
             gui.rightLed->feedLevel(top.second);
         }
@@ -101,7 +95,7 @@ public:
     };
     // The thread of the effect's setSampleRate. Takes the set-up mutex, makes new feeds back
     // off, and waits until a running audio block has finished feeding before the filters are
-    // set up again: at most one block's processing.
+    // set up again (at rest: the needles drop to 0): at most one block's processing.
     void setMeterSampleRate(double sampleRate);
     // The thread of the effect's setParameter or setChunk, the audio thread included. Takes the
     // set-up mutex, so it may wait for a sample-rate set-up running on another thread.
@@ -114,6 +108,8 @@ public:
     void setLabelText(const char* text);
 
     bool isOpened() const { return gate.isOpen(); }
+    // The meters' filters; fed only while the editor is open.
+    const meter::StereoBallistics& meterFilters() const { return ballistics; }
     // The controls while the window is open, none otherwise. User-interface thread only.
     OrvaneVU* meterAt(int side) const { return side == 0 ? leftMeter : rightMeter; }
     OrvanePeakLed* ledAt(int side) const { return side == 0 ? leftLed : rightLed; }
@@ -130,8 +126,13 @@ private:
     struct Layout;
     static const Layout& layoutFor(bool large);
 
-    OrvaneVUMeter* vuEffect() const;
     bool isLarge() const;
+    bool holdOn() const;
+    // Each meter shows its filter's newest output.
+    void showFilterLevels() {
+        leftMeter->setLevel(ballistics.level(0));
+        rightMeter->setLevel(ballistics.level(1));
+    }
     bool onUiThread() const;
     bool deferUnlessUiThread(unsigned work);
     void runPendingWork();
@@ -163,4 +164,7 @@ private:
     // From the first opening on, this editor keeps the decoded skin of the process, so that
     // opening again or switching size only builds views.
     std::unique_ptr<toolkit::ImageCache::User> skinUser;
+    // Both meters' filters: set up at every opening, fed by the audio thread while the editor is
+    // open, and shown by the meters.
+    meter::StereoBallistics ballistics;
 };

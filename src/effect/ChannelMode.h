@@ -1,6 +1,8 @@
 // How a stereo sample frame becomes the two levels the meters show.
 #pragma once
 
+#include "meter/LevelPair.h"
+
 #include <cmath>
 
 namespace effect {
@@ -14,12 +16,8 @@ enum class ChannelMode {
 // Mode 0 below 0x3EAAAAAB, mode 2 above 0x3F2AAAAA, mode 1 otherwise (and for NaN).
 ChannelMode channelModeFor(float mode);
 
-struct LevelPair {
-    double first;
-    double second;
-};
-
-inline LevelPair levelsFor(ChannelMode mode, bool mono, double left, double right) {
+// The pair of levels of a frame with samples `left` and `right`.
+inline meter::LevelPair levelsFor(ChannelMode mode, bool mono, double left, double right) {
     const double l = std::fabs(left);
     if (mono) {
         return {l, l};

@@ -1,40 +1,25 @@
 #include "effect/OrvaneVUMeter.h"
 
 #include "editor/OrvaneVUMeterGUI.h"
+#include "editor/Parameters.h"
 #include "host/HostText.h"
 #include "meter/ReferenceLevel.h"
 
 #include <new>
 
-namespace {
-
-struct ParamDefault {
-    const char* name;
-    const char* label;
-    float value;
-};
-
-constexpr ParamDefault paramDefaults[OrvaneVUMeter::kNumParams] = {
-    {"Headroom", "dB", 0.625f},
-    {"Mode", "", 0.5f},
-    {"Hold", "", 0.0f},
-    {"Xtnd", "", 0.0f},
-};
-
-} // namespace
-
-OrvaneVUMeter::OrvaneVUMeter(audioMasterCallback host) : OrvaneFX(host, 0, kNumParams) {
+OrvaneVUMeter::OrvaneVUMeter(audioMasterCallback host) : OrvaneFX(host, 0, param::kCount) {
     for (VstInt32 i = 0; i < paramCount; ++i) {
-        params[i].name = paramDefaults[i].name;
-        params[i].label = paramDefaults[i].label;
-        params[i].value.store(paramDefaults[i].value, std::memory_order_relaxed);
+        const param::Info& info = param::kTable[static_cast<std::size_t>(i)];
+        params[i].name = info.name;
+        params[i].label = info.label;
+        params[i].value.store(info.defaultValue, std::memory_order_relaxed);
     }
     cEffect.flags |= effFlagsProgramChunks | effFlagsCanReplacing | effFlagsCanDoubleReplacing;
     setUniqueID(vstFourCC('R', 'V', '4', '7'));
     setNumInputs(2);
     setNumOutputs(2);
     // The editor registers itself with this effect; without memory there is simply none.
-    (void)new (std::nothrow) OrvaneVUMeterGUI(this);
+    (void)new (std::nothrow) OrvaneVUMeterGUI(*this, this);
 }
 
 // An editor still open is closed while this effect is whole: closing may end a label edit,
@@ -71,18 +56,23 @@ void OrvaneVUMeter::parameterChanged(VstInt32 index, float value) {
         return;
     }
     switch (index) {
-    case 0:
+    case param::kHeadroom:
         editorGui->setReferenceLevel(meter::referenceLevelForHeadroom(value));
         break;
-    case 2:
+    case param::kHold:
         editorGui->setHoldNeedle(value > 0.5f);
         break;
-    case 3:
+    case param::kXtnd:
         editorGui->rebuild();
         break;
-    default:
+    default: // Mode: processing reads it at every block
         break;
     }
+}
+
+bool OrvaneVUMeter::requestEditorSize(int32_t width, int32_t height) {
+    EffectHost* host = getHost();
+    return host != nullptr && host->resizeWindow(width, height);
 }
 
 OrvaneVUMeter::LabelText OrvaneVUMeter::getLabelText() const {

@@ -1,21 +1,20 @@
 // The RV47-T VU meter: passes audio through unchanged and feeds the editor's meters with the
-// levels of every sample frame; its state is four parameters and the user label text.
+// levels of every sample frame; its state is four parameters and the user label text. It is also
+// its editor's link to it (EditorLink): the editor reads and changes the parameters and the label
+// here, and reaches the host through this effect's EffectHost.
 // Threads: processing on the audio thread never waits; everything else may run on any thread,
 // and waits only where its declaration says so.
 #pragma once
 
+#include "editor/EditorLink.h"
 #include "effect/OrvaneFX.h"
 
-#include <array>
 #include <mutex>
 
 class OrvaneVUMeterGUI;
 
-class OrvaneVUMeter : public OrvaneFX {
+class OrvaneVUMeter : public OrvaneFX, public EditorLink {
 public:
-    static constexpr VstInt32 kNumParams = 4;
-    static constexpr std::size_t kLabelBytes = 256; // 255 bytes of text and a zero
-
     explicit OrvaneVUMeter(audioMasterCallback audioMaster);
     ~OrvaneVUMeter() override;
 
@@ -44,12 +43,24 @@ public:
     void sampleRateChanged(float rate) override;
     void parameterChanged(VstInt32 index, float value) override;
 
-    using LabelText = std::array<char, kLabelBytes>;
     // A copy of the label text; the text may be written meanwhile by another non-audio thread.
-    LabelText getLabelText() const;
+    LabelText getLabelText() const override;
     // The label's text as the user edited it; cut to 255 bytes. User-interface thread; takes
     // the label mutex for the copy.
-    void storeLabelText(const char* text);
+    void storeLabelText(const char* text) override;
+
+    // The rest of EditorLink: parameters through getParameter and setParameterAutomated, the
+    // host's services through the host wrappers.
+    float parameterValue(int32_t index) override { return getParameter(index); }
+    void changeParameter(int32_t index, float value) override {
+        setParameterAutomated(index, value);
+    }
+    float currentSampleRate() override { return getSampleRate(); }
+    void beginGesture(int32_t index) override { beginEdit(index); }
+    void endGesture(int32_t index) override { endEdit(index); }
+    bool requestEditorSize(int32_t width, int32_t height) override;
+    bool hostVendorString(char* text) override { return getHostVendorString(text); }
+    void hostIdle() override { masterIdle(); }
 
 private:
     template <typename Sample>

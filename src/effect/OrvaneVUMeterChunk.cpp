@@ -3,6 +3,7 @@
 #include "effect/OrvaneVUMeter.h"
 
 #include "editor/OrvaneVUMeterGUI.h"
+#include "editor/Parameters.h"
 #include "effect/ChunkBytes.h"
 
 #include <cstring>
@@ -27,7 +28,7 @@ VstInt32 OrvaneVUMeter::getChunk(void** data, bool isPreset) {
         return 0;
     }
     effect::writeChunkFloat(buffer, static_cast<float>(len + 1));
-    for (VstInt32 i = 0; i < kNumParams; ++i) {
+    for (VstInt32 i = 0; i < param::kCount; ++i) {
         effect::writeChunkFloat(buffer + 4 + 4 * i, storedValue(i));
     }
     std::memcpy(buffer + kHeaderBytes, text.data(), len);
@@ -50,7 +51,7 @@ VstInt32 OrvaneVUMeter::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (static_cast<std::size_t>(byteSize) < kHeaderBytes) {
         return 0;
     }
-    for (VstInt32 i = 0; i < kNumParams; ++i) {
+    for (VstInt32 i = 0; i < param::kCount; ++i) {
         storeValue(i, effect::readChunkFloat(bytes + 4 + 4 * i));
     }
     std::size_t count = textSize >= static_cast<float>(kLabelBytes)
@@ -65,11 +66,11 @@ VstInt32 OrvaneVUMeter::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
         labelText = text;
     }
 
-    for (VstInt32 i = 0; i < kNumParams; ++i) {
+    for (VstInt32 i = 0; i < param::kCount; ++i) {
         parameterChanged(i, storedValue(i));
     }
     if (OrvaneVUMeterGUI* editorGui = gui()) {
-        for (VstInt32 i = 0; i < kNumParams; ++i) {
+        for (VstInt32 i = 0; i < param::kCount; ++i) {
             editorGui->setParameter(i, storedValue(i));
         }
         editorGui->setLabelText(text.data());

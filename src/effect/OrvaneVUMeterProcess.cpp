@@ -1,10 +1,11 @@
 // Audio processing: every sample passes through unchanged, and every sample frame gives the
-// editor one pair of levels. The levels go to the editor a run of frames at a time: the meters
-// and LEDs take a whole run in one call, which copies the run's frames and computes their levels
-// as it steps the filters.
+// editor one pair of levels. The levels go to the editor a run of frames at a time: the meters'
+// filters and the LEDs take a whole run in one call, which copies the run's frames and computes
+// their levels as it steps the filters.
 #include "effect/OrvaneVUMeter.h"
 
 #include "editor/OrvaneVUMeterGUI.h"
+#include "editor/Parameters.h"
 #include "effect/ChannelMode.h"
 
 #include <algorithm>
@@ -60,14 +61,13 @@ void feedBlock(OrvaneVUMeterGUI::LevelFeed& feed, const Sample* inLeft, const Sa
         Sample* outL = outLeft + start;
         Sample* outR = outRight + start;
         const auto count = static_cast<std::size_t>(std::min(kRunFrames, sampleFrames - start));
-        feed.feedRun(count, [=](std::size_t n) {
+        feed.feedLevels(count, [=](std::size_t n) {
             const Sample left = inL[n];
             const Sample right = inR[n];
             outL[n] = left;
             outR[n] = right;
-            const effect::LevelPair pair = effect::levelsFor(
-                Mode, Mono, static_cast<double>(left), static_cast<double>(right));
-            return meter::FrameLevels{pair.first, pair.second};
+            return effect::levelsFor(Mode, Mono, static_cast<double>(left),
+                                     static_cast<double>(right));
         });
     }
 }
@@ -97,7 +97,7 @@ BlockFeeder<Sample> feederFor(ChannelMode mode, bool mono) {
 template <typename Sample>
 void OrvaneVUMeter::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) {
     // The mode holds for the whole block.
-    const effect::ChannelMode mode = effect::channelModeFor(getParameter(1));
+    const effect::ChannelMode mode = effect::channelModeFor(getParameter(param::kMode));
     if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr) {
         return;
     }

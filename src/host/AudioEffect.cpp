@@ -3,7 +3,6 @@
 #include "host/AEffEditor.h"
 #include "host/FloatText.h"
 #include "host/HostText.h"
-#include "host/RecordEntries.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +12,6 @@
 AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programs, VstInt32 params)
     : audioMaster(host), numPrograms(programs), numParams(params), cEffect{} {
     cEffect.magic = kEffectMagic;
-    host::installRecordEntries(cEffect);
     cEffect.numPrograms = programs;
     cEffect.numParams = params;
     cEffect.numInputs = 1;
@@ -137,8 +135,8 @@ float AudioEffect::getParameter(VstInt32) { return 0.0f; }
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
     setParameter(index, value);
-    if (audioMaster != nullptr) {
-        callHost(audioMasterAutomate, index, 0, nullptr, value);
+    if (effectHost) {
+        effectHost->automate(index, value);
     }
 }
 
@@ -167,7 +165,11 @@ VstInt32 AudioEffect::getCurrentUniqueId() {
     return static_cast<VstInt32>(callHost(audioMasterCurrentId));
 }
 
-void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
+void AudioEffect::masterIdle() {
+    if (effectHost) {
+        effectHost->idle();
+    }
+}
 
 // Every formatter writes at most maxLen characters and a terminator; a negative maxLen names no
 // room at all, and nothing is written.

@@ -1,5 +1,6 @@
-// The base of every effect: owns the record the host holds, forwards the record's entries to
-// virtual operations and answers the basic opcodes 0 to 24.
+// The base of every effect: holds the VST 2.4 record (whose function entries the VST 2.4 glue
+// fills), answers the basic opcodes 0 to 24 and reaches its host through an EffectHost. Other
+// formats' glue calls the operations below directly and never uses the record.
 //
 // Threads. The host's audio thread calls the process functions, one call at a time per instance.
 // Its user-interface thread calls the editor opcodes. Parameters may come from any thread, the
@@ -8,6 +9,7 @@
 // and what it may wait for; those that say nothing wait for nothing.
 #pragma once
 
+#include "host/EffectHost.h"
 #include "host/VstAbi.h"
 
 #include <atomic>
@@ -47,8 +49,8 @@ public:
     // Any thread, the audio thread included. getParameter reads one atomic value.
     virtual void setParameter(VstInt32 index, float value);
     virtual float getParameter(VstInt32 index);
-    // The user-interface thread, from the editor: setParameter, then audioMasterAutomate to the
-    // host, which may call back into this effect before it answers.
+    // The user-interface thread, from the editor: setParameter, then the host's automate, which
+    // may call back into this effect before it answers.
     virtual void setParameterAutomated(VstInt32 index, float value);
 
     virtual VstInt32 getProgram() { return curProgram; }
@@ -101,14 +103,22 @@ public:
 
     // Hands the editor to this effect, which owns it from then on and announces it in its flags.
     void setEditor(AEffEditor* newEditor);
+    // The host's services this plug-in uses (automation, edit gestures, window size, vendor
+    // name, idle), given by the glue of the format that created this effect, before the host's
+    // first call; the effect owns it and keeps it until the editor is gone. Without one none of
+    // those calls reaches a host.
+    void setHost(std::unique_ptr<EffectHost> host) { effectHost = std::move(host); }
+    EffectHost* getHost() const { return effectHost.get(); }
 
 protected:
-    // Calls the host; without a host callback answers 0 without calling.
+    // Calls the VST 2.4 host callback, for the wrappers only that interface offers; without a
+    // host callback answers 0 without calling.
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                        void* ptr = nullptr, float opt = 0.0f);
     void setFlag(VstInt32 flag, bool state);
 
     audioMasterCallback audioMaster;
+    std::unique_ptr<EffectHost> effectHost; // outlives the editor, which may still ask for it
     std::unique_ptr<AEffEditor> editor;
     std::atomic<float> sampleRate{44100.0f};
     VstInt32 blockSize = 1024;

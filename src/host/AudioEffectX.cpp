@@ -123,9 +123,9 @@ void AudioEffectX::resume() {
     }
 }
 
-bool AudioEffectX::beginEdit(VstInt32 index) { return callHost(audioMasterBeginEdit, index) != 0; }
+bool AudioEffectX::beginEdit(VstInt32 index) { return effectHost && effectHost->beginEdit(index); }
 
-bool AudioEffectX::endEdit(VstInt32 index) { return callHost(audioMasterEndEdit, index) != 0; }
+bool AudioEffectX::endEdit(VstInt32 index) { return effectHost && effectHost->endEdit(index); }
 
 bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
 
@@ -184,7 +184,7 @@ bool AudioEffectX::getHostVendorString(char* text) {
     if (text != nullptr) {
         text[0] = '\0';
     }
-    return callHost(audioMasterGetVendorString, 0, 0, text) != 0;
+    return effectHost && effectHost->getVendorString(text);
 }
 
 bool AudioEffectX::getHostProductString(char* text) {

@@ -1,4 +1,5 @@
-// The constants of the needle meters' ballistics and scale.
+// The constants of the needle meters' ballistics and scale. The skin's drawing program reads them
+// too, so that the printed scale and the needle strips agree with the meters.
 #pragma once
 
 #include <array>
@@ -27,6 +28,11 @@ using FrameTable = std::array<uint32_t, kScaleMarkCount>;
 // The scale marks in VU decibels, ascending.
 constexpr std::array<double, kScaleMarkCount> kScaleMarksDb = {-20, -10, -7, -5, -3, -2,
                                                                -1,  0,   1,  2,  3,  3.5};
+
+// Needle film-strip frame of each scale mark, the same for both editor sizes: both needle
+// strips have kNeedleFrameCount frames, frames 0 to 3 lying below the -20 mark.
+constexpr FrameTable kNeedleFrames = {4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
+constexpr int32_t kNeedleFrameCount = 130;
 
 // Reference level a new meter starts with, dB below full scale.
 constexpr double kDefaultReferenceDb = -18.0;

@@ -7,11 +7,8 @@ using toolkit::CBitmap;
 using toolkit::CPoint;
 
 OrvaneVU::OrvaneVU(const toolkit::CRect& size, CBitmap* needleStrip,
-                   const meter::FrameTable& frames, float sampleRate)
-    : CControl(size, nullptr, 0, nullptr), ballistics(sampleRate, frames),
-      holdStart(platform::tickCount()) {
-    // Every filter step marks the control itself dirty.
-    ballistics.setDirtyFlag(&dirty);
+                   const meter::FrameTable& frames)
+    : CControl(size, nullptr, 0, nullptr), needleScale(frames), holdStart(platform::tickCount()) {
     setNeedleBitmap(needleStrip);
 }
 
@@ -22,7 +19,7 @@ OrvaneVU::~OrvaneVU() {
 
 void OrvaneVU::draw(toolkit::CDrawContext* context) {
     if (!needleBitmap) return;
-    const uint32_t frame = ballistics.currentFrame();
+    const uint32_t frame = currentFrame();
     const uint32_t now = platform::tickCount();
     const int32_t frameHeight = viewRect.height();
     auto drawFrame = [&](CBitmap* strip, uint32_t n) {

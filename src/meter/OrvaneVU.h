@@ -1,12 +1,12 @@
-// A needle meter: a control that shows one frame of a vertical needle film strip, chosen from the
-// ballistics filter that the audio thread steps, and optionally a second, red needle that marks
-// the highest frame of the last second.
+// A needle meter: a control that shows one frame of a vertical needle film strip, chosen by its
+// scale from the level it was last given (a ballistics filter's output), and optionally a second,
+// red needle that marks the highest frame of the last second.
 #pragma once
 
-#include "meter/VuBallistics.h"
+#include "meter/NeedleScale.h"
 #include "toolkit/CControl.h"
 
-#include <cstddef>
+#include <atomic>
 #include <cstdint>
 
 namespace toolkit {
@@ -17,9 +17,9 @@ class OrvaneVU : public toolkit::CControl {
 public:
     static constexpr uint32_t kHoldTimeMs = 1000;
 
-    // At rest; `needleStrip` is retained (may be none). The control has no listener and tag 0.
+    // At level 0; `needleStrip` is retained (may be none). The control has no listener and tag 0.
     OrvaneVU(const toolkit::CRect& size, toolkit::CBitmap* needleStrip,
-             const meter::FrameTable& frames, float sampleRate);
+             const meter::FrameTable& frames);
     ~OrvaneVU() override;
 
     void draw(toolkit::CDrawContext* context) override;
@@ -28,21 +28,18 @@ public:
     void setDirty(bool flag = true) override;
     bool isTypeOf(const char* className) const override;
 
-    // Audio thread: one filter step.
-    void feedLevel(double level) { ballistics.feedLevel(level); }
-    // Audio thread: a run of frames into both meters at once, frame n's levels from
-    // `levelsAt(n)` (see VuBallistics::feedRunPair); answers the run's largest levels for the LEDs.
-    template <typename LevelsAt>
-    static meter::FrameLevels feedRunPair(OrvaneVU& left, OrvaneVU& right, std::size_t count,
-                                          LevelsAt&& levelsAt) {
-        return meter::VuBallistics::feedRunPair(left.ballistics, right.ballistics, count,
-                                                static_cast<LevelsAt&&>(levelsAt));
+    // Any thread (the audio thread after each run of its filter): the level to show from now on,
+    // one whole 64-bit value, and the dirty mark.
+    void setLevel(double newLevel) {
+        shownLevel.store(newLevel, std::memory_order_relaxed);
+        dirty.store(true, std::memory_order_relaxed);
     }
-    // The filter at rest with coefficients for `sampleRate`; must not overlap feedLevel.
-    void setupFilter(double sampleRate) { ballistics.setupFilter(sampleRate); }
-    void setReferenceLevel(double referenceDb) { ballistics.setReferenceLevel(referenceDb); }
-    uint32_t currentFrame() const { return ballistics.currentFrame(); }
-    const meter::VuBallistics& measuring() const { return ballistics; }
+    double level() const { return shownLevel.load(std::memory_order_relaxed); }
+    // The thread of the effect's parameter change; see NeedleScale.
+    void setReferenceLevel(double referenceDb) { needleScale.setReferenceLevel(referenceDb); }
+    // Drawing: the film-strip frame for the level.
+    uint32_t currentFrame() const { return needleScale.frameFor(level()); }
+    const meter::NeedleScale& scale() const { return needleScale; }
 
     // Retain the new strip, release the old one. None as hold strip turns the hold needle off.
     void setNeedleBitmap(toolkit::CBitmap* bitmap);
@@ -52,7 +49,8 @@ public:
     uint32_t getHeldFrame() const { return heldFrame; }
 
 private:
-    meter::VuBallistics ballistics;
+    meter::NeedleScale needleScale;
+    std::atomic<double> shownLevel{0.0};
     toolkit::CBitmap* needleBitmap = nullptr;
     toolkit::CBitmap* holdBitmap = nullptr;
     uint32_t holdTime = kHoldTimeMs;

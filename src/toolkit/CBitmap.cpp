@@ -37,31 +37,14 @@ bool clipBlock(CDrawContext* context, const CRect& rect, const CPoint& offset, i
 }
 } // namespace
 
-CBitmap::CBitmap(int32_t id) : resourceId(id) {
-    loadFromResource(id);
-    transparentColor = kTransparentCColor;
-}
+CBitmap::CBitmap(int32_t id) : resourceId(id) { loadFromResource(id); }
 
-CBitmap::CBitmap(const unsigned char* bytes, std::size_t size) : resourceId(0) {
-    dispose();
-    if (!loadFromPng(bytes, size)) dispose();
-    transparentColor = kTransparentCColor;
-}
+CBitmap::CBitmap(const unsigned char* bytes, std::size_t size)
+    : resourceId(0), image(DecodedImage::decode(bytes, size)) {}
 
-CBitmap::~CBitmap() {
-    if (!image) platform::deleteObject(platformBitmap);
-    platform::deleteObject(maskBitmap);
-}
+CBitmap::~CBitmap() = default;
 
-void CBitmap::dispose() {
-    if (!image) platform::deleteObject(platformBitmap);
-    platform::deleteObject(maskBitmap);
-    platformBitmap = nullptr;
-    maskBitmap = nullptr;
-    image.reset();
-    noAlpha = false;
-    width = height = 0;
-}
+void CBitmap::dispose() { image.reset(); }
 
 bool CBitmap::loadFromFile(const char*) {
     dispose();
@@ -69,71 +52,39 @@ bool CBitmap::loadFromFile(const char*) {
 }
 
 bool CBitmap::loadFromResource(int32_t id) {
-    dispose();
-    const int resource = int(uint16_t(id & 0xFFFF));
-    ImageCache::Lookup found = ImageCache::resource(resource);
-    if (found.image) {
-        adopt(std::move(found.image));
-        return true;
-    }
-    // A decoded image whose platform bitmap could not be made ends here; an undecodable one
-    // falls back to a platform bitmap resource.
-    if (found.noPlatformBitmap) return false;
-    platformBitmap = platform::loadBitmapResource(resource);
-    if (!platformBitmap) return false;
-    int w = 0, h = 0;
-    if (!platform::bitmapSize(platformBitmap, w, h)) return false;
-    width = w;
-    height = h;
-    noAlpha = true;
-    return true;
-}
-
-bool CBitmap::loadFromPng(const unsigned char* bytes, std::size_t size) {
-    dispose();
-    std::shared_ptr<const DecodedImage> decoded = DecodedImage::decode(bytes, size);
-    if (!decoded) return false;
-    adopt(std::move(decoded));
-    return true;
-}
-
-void CBitmap::adopt(std::shared_ptr<const DecodedImage> decoded) {
-    image = std::move(decoded);
-    platformBitmap = image->bitmap();
-    width = image->width();
-    height = image->height();
-    noAlpha = false;
+    image = ImageCache::resource(int(uint16_t(id & 0xFFFF)));
+    return image != nullptr;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
-    if (!noAlpha) {
+    if (!hasNoAlpha()) {
         drawBlended(context, rect, offset, 255);
         return;
     }
     Block b;
-    if (!platformBitmap || !clipBlock(context, rect, offset, width, height, b)) return;
+    if (!clipBlock(context, rect, offset, getWidth(), getHeight(), b)) return;
     platform::drawBitmapCopy(context->getSystemContext(), b.x, b.y, b.width, b.height,
-                             platformBitmap, b.sx, b.sy);
+                             image->bitmap(), b.sx, b.sy);
 }
 
 void CBitmap::drawWithTransparency(CDrawContext* context, const CRect& rect,
                                    const CPoint& offset) {
-    if (!noAlpha) {
+    if (!hasNoAlpha()) {
         drawBlended(context, rect, offset, 255);
         return;
     }
     Block b;
-    if (!platformBitmap || !clipBlock(context, rect, offset, width, height, b)) return;
+    if (!clipBlock(context, rect, offset, getWidth(), getHeight(), b)) return;
     platform::drawBitmapKeyed(context->getSystemContext(), b.x, b.y, b.width, b.height,
-                              platformBitmap, b.sx, b.sy, transparentColor.toPlatform());
+                              image->bitmap(), b.sx, b.sy, transparentColor.toPlatform());
 }
 
 void CBitmap::drawBlended(CDrawContext* context, const CRect& rect, const CPoint& offset,
                           uint8_t alpha) {
     Block b;
-    if (!platformBitmap || !clipBlock(context, rect, offset, width, height, b)) return;
+    if (!image || !clipBlock(context, rect, offset, getWidth(), getHeight(), b)) return;
     platform::drawBitmapBlended(context->getSystemContext(), b.x, b.y, b.width, b.height,
-                                platformBitmap, b.sx, b.sy, alpha, !noAlpha);
+                                image->bitmap(), b.sx, b.sy, alpha, !hasNoAlpha());
 }
 
 } // namespace toolkit

@@ -1,7 +1,8 @@
 // A picture loaded from a PNG resource of the module, held as premultiplied 32-bit pixels and
 // drawn block-wise into a drawing context. Film strips select their frames by source offset.
-// Bitmaps of the same resource share one decoded image (ImageCache); each bitmap object is still
-// made, counted and released by its own users.
+// A bitmap owns no platform object: it shares the image it draws from (ImageCache), with every
+// other bitmap of the same resource; each bitmap object is still made, counted and released by
+// its own users.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -36,32 +37,22 @@ public:
     virtual bool loadFromResource(int32_t resourceId);
     virtual bool loadFromFile(const char* fileName);
 
-    // Decodes PNG bytes into this bitmap (the steps after the resource lookup).
-    bool loadFromPng(const unsigned char* bytes, std::size_t size);
-
     int32_t getResourceId() const { return resourceId; }
-    int32_t getWidth() const { return width; }
-    int32_t getHeight() const { return height; }
-    bool isLoaded() const { return platformBitmap != nullptr; }
-    bool hasNoAlpha() const { return noAlpha; }
+    int32_t getWidth() const { return image ? image->width() : 0; }
+    int32_t getHeight() const { return image ? image->height() : 0; }
+    bool isLoaded() const { return image != nullptr; }
+    // Loaded from the platform's bitmap resource rather than a PNG: drawn without alpha.
+    bool hasNoAlpha() const { return image && image->hasNoAlpha(); }
     CColor getTransparentColor() const { return transparentColor; }
-    void setTransparentColor(CColor color) { transparentColor = color; }
     // The pixels of a PNG-loaded bitmap: blue, green, red, alpha, premultiplied, bottom-up rows.
     const uint8_t* getPixels() const { return image ? image->pixels() : nullptr; }
-    // The decoded image drawn from, shared with every other bitmap of the same resource.
+    // The image drawn from, shared with every other bitmap of the same resource.
     const DecodedImage* getDecodedImage() const { return image.get(); }
 
 private:
     int32_t resourceId;
-    int32_t width = 0;
-    int32_t height = 0;
-    CColor transparentColor = kTransparentCColor;
-    bool noAlpha = true;
-    platform::Object platformBitmap = nullptr; // the image's, or owned when there is no image
-    platform::Object maskBitmap = nullptr;
-    std::shared_ptr<const DecodedImage> image;
-
-    void adopt(std::shared_ptr<const DecodedImage> decoded);
+    CColor transparentColor = kTransparentCColor; // the key colour of an image without alpha
+    std::shared_ptr<const DecodedImage> image;     // none while empty
 };
 
 } // namespace toolkit

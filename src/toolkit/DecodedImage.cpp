@@ -67,11 +67,11 @@ long long DecodedImage::decodeCount() { return decodes.load(std::memory_order_re
 DecodedImage::DecodedImage(platform::Object bitmap, const uint8_t* pixels, int32_t width,
                            int32_t height)
     : platformBitmap(bitmap), bits(pixels), w(width), h(height) {
-    bytesAlive.fetch_add(byteCount(), std::memory_order_relaxed);
+    bytesAlive.fetch_add(pixelBytes(), std::memory_order_relaxed);
 }
 
 DecodedImage::~DecodedImage() {
-    bytesAlive.fetch_sub(byteCount(), std::memory_order_relaxed);
+    bytesAlive.fetch_sub(pixelBytes(), std::memory_order_relaxed);
     platform::deleteObject(platformBitmap);
 }
 
@@ -99,6 +99,16 @@ std::shared_ptr<const DecodedImage> DecodedImage::decode(const unsigned char* by
         convertRow(src, channels, out + size_t(h - 1 - r) * size_t(w) * 4, w);
     }
     return std::make_shared<const DecodedImage>(bitmap, out, w, h);
+}
+
+std::shared_ptr<const DecodedImage> DecodedImage::fromBitmapResource(int id) {
+    platform::Object bitmap = platform::loadBitmapResource(id);
+    int width = 0, height = 0;
+    if (!bitmap || !platform::bitmapSize(bitmap, width, height)) {
+        platform::deleteObject(bitmap);
+        return nullptr;
+    }
+    return std::make_shared<const DecodedImage>(bitmap, nullptr, width, height);
 }
 
 } // namespace toolkit

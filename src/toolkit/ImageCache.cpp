@@ -4,24 +4,16 @@
 
 #include <map>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 namespace toolkit {
 
 namespace {
 
-// One resource: its lock makes decodings of it one at a time; `shared` finds the image while
-// any bitmap holds it. `kept` belongs to the store's lock.
-struct Entry {
-    std::mutex lock;
-    std::weak_ptr<const DecodedImage> shared;
-    std::shared_ptr<const DecodedImage> kept;
-};
-
+// Loads are made under the lock, so that each image is decoded once; they happen at an editor's
+// first opening, not at every one.
 struct Store {
-    std::mutex lock; // the map, `users` and every entry's `kept`; taken after an entry's lock
-    std::map<int, std::shared_ptr<Entry>> entries;
+    std::mutex lock;
+    std::map<int, std::shared_ptr<const DecodedImage>> images; // only while users > 0
     int users = 0;
 };
 
@@ -30,33 +22,35 @@ Store& store() {
     return instance;
 }
 
+std::shared_ptr<const DecodedImage> load(int id) {
+    if (const platform::ResourceBytes bytes = platform::findPngResource(id)) {
+        DecodedImage::Failure failure = DecodedImage::Failure::none;
+        std::shared_ptr<const DecodedImage> image =
+            DecodedImage::decode(bytes.data, bytes.size, &failure);
+        if (image || failure == DecodedImage::Failure::noPlatformBitmap) {
+            return image;
+        }
+    }
+    return DecodedImage::fromBitmapResource(id);
+}
+
 } // namespace
 
-ImageCache::Lookup ImageCache::resource(int id) {
-    Lookup result;
-    const platform::ResourceBytes bytes = platform::findPngResource(id);
-    if (!bytes) return result;
-    result.found = true;
+std::shared_ptr<const DecodedImage> ImageCache::resource(int id) {
     Store& s = store();
-    std::shared_ptr<Entry> entry;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        std::shared_ptr<Entry>& slot = s.entries[id];
-        if (!slot) slot = std::make_shared<Entry>();
-        entry = slot;
-    }
-    std::lock_guard<std::mutex> decoding(entry->lock);
-    result.image = entry->shared.lock();
-    if (!result.image) {
-        DecodedImage::Failure failure = DecodedImage::Failure::none;
-        result.image = DecodedImage::decode(bytes.data, bytes.size, &failure);
-        result.noPlatformBitmap = failure == DecodedImage::Failure::noPlatformBitmap;
-        if (!result.image) return result;
-        entry->shared = result.image;
-    }
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.users > 0 && entry->kept != result.image) entry->kept = result.image;
-    return result;
+    if (s.users == 0) {
+        return load(id);
+    }
+    const auto found = s.images.find(id);
+    if (found != s.images.end()) {
+        return found->second;
+    }
+    std::shared_ptr<const DecodedImage> image = load(id);
+    if (image) {
+        s.images.emplace(id, image);
+    }
+    return image;
 }
 
 ImageCache::User::User() {
@@ -67,21 +61,14 @@ ImageCache::User::User() {
 
 ImageCache::User::~User() {
     Store& s = store();
-    std::vector<std::shared_ptr<const DecodedImage>> released;
+    std::map<int, std::shared_ptr<const DecodedImage>> released;
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        if (--s.users > 0) return;
-        for (auto& [id, entry] : s.entries) {
-            if (entry->kept) released.push_back(std::move(entry->kept));
+        if (--s.users == 0) {
+            released.swap(s.images);
         }
     }
-    // Freed outside the lock: deleting platform bitmaps must not hold up other threads' lookups.
-}
-
-int ImageCache::userCount() {
-    Store& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.users;
+    // Freed outside the lock: deleting platform bitmaps must not hold up other threads' loads.
 }
 
 } // namespace toolkit

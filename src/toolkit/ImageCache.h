@@ -1,7 +1,7 @@
-// The decoded images of the module's PNG resources, shared process-wide: every bitmap made from
-// the same resource, in any editor of any instance and on any thread, draws from one decoded
-// image. An image stays decoded while a bitmap holds it or while any User keeps the cache; when
-// the last of them lets go, its pixels and platform bitmap are freed.
+// The images of the module's resources, shared process-wide: while any User keeps the cache,
+// every bitmap made from the same resource, in any editor of any instance and on any thread,
+// draws from one image, decoded once. Without a User a bitmap gets an image of its own. An image
+// is freed with the last bitmap that holds it, once no User keeps the cache.
 #pragma once
 
 #include "toolkit/DecodedImage.h"
@@ -12,18 +12,13 @@ namespace toolkit {
 
 class ImageCache {
 public:
-    struct Lookup {
-        std::shared_ptr<const DecodedImage> image; // null when there is none
-        bool found = false;            // the module has a PNG resource of this id
-        bool noPlatformBitmap = false; // it decoded, but no platform bitmap could be made
-    };
+    // The image of resource `id`: its PNG decoded, or else the platform's bitmap resource of
+    // that id; none when neither can be had (a PNG that decodes but gets no platform bitmap has
+    // no fallback). Thread-safe; two threads asking for the same image at once get one decoding.
+    // A failed load is not remembered.
+    static std::shared_ptr<const DecodedImage> resource(int id);
 
-    // The decoded image of PNG resource `id` (low 16 bits used by the caller): the one already
-    // decoded, else decoded now. Thread-safe; two threads asking for the same image at once get
-    // one decoding. A failed decoding is not remembered.
-    static Lookup resource(int id);
-
-    // Keeps every image decoded while it lives, so that an editor opened again, or switched to
+    // Keeps every image loaded while it lives, so that an editor opened again, or switched to
     // the other size and back, decodes nothing.
     class User {
     public:
@@ -32,7 +27,6 @@ public:
         User(const User&) = delete;
         User& operator=(const User&) = delete;
     };
-    static int userCount();
 };
 
 } // namespace toolkit

@@ -12,7 +12,7 @@
 #include <limits>
 
 #ifndef _WIN32
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #endif
 
 using namespace toolkit;

@@ -13,8 +13,8 @@
 #include <string>
 
 #ifndef _WIN32
-#include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "HeadlessControl.h"
+#include "platform/software/SoftwareObjects.h"
 #endif
 
 using namespace toolkit;

@@ -51,6 +51,13 @@ protected:
     }
 
     OrvaneVUMeterGUI& gui() { return plugin->gui(); }
+    // One sample frame's levels, fed as processing feeds them (nothing while the editor is closed).
+    void feedFrame(double first, double second) {
+        OrvaneVUMeterGUI::LevelFeed feed(gui());
+        if (feed) {
+            feed.feedLevels(1, [=](std::size_t) { return meter::LevelPair{first, second}; });
+        }
+    }
     void open() {
         ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host), 1);
         testsupport::pumpMessages();

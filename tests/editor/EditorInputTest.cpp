@@ -5,7 +5,7 @@
 #include "EditorFixture.h"
 
 #include "editor/OrvaneUserLabel.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,7 +104,7 @@ TEST_F(EditorInput, SwitchAndButtonClicksReachTheEffectAndTheHost) {
     // Position 0 sets -12 dB; then a click on the current position tells nobody.
     click(31, 10);
     EXPECT_EQ(withoutRepeats(editCalls()), gesture(0, 0.0f));
-    EXPECT_NEAR(20.0 * std::log10(gui().meterAt(0)->measuring().threshold(7)), -12.0 - 5.0 / 6.0,
+    EXPECT_NEAR(20.0 * std::log10(gui().meterAt(0)->scale().threshold(7)), -12.0 - 5.0 / 6.0,
                 1e-9);
     plugin->dispatch(effEditIdle);
     click(31, 10);
@@ -120,7 +120,7 @@ TEST_F(EditorInput, ControlClickRestoresTheDefaults) {
     click(31, 10, true);
     EXPECT_EQ(editCalls(), gesture(0, 0.625f));
     EXPECT_EQ(parameter(0), 0.625f);
-    EXPECT_NEAR(20.0 * std::log10(gui().meterAt(1)->measuring().threshold(7)), -18.0 - 5.0 / 6.0,
+    EXPECT_NEAR(20.0 * std::log10(gui().meterAt(1)->scale().threshold(7)), -18.0 - 5.0 / 6.0,
                 1e-9);
     click(200, 10, true);
     EXPECT_EQ(editCalls(), gesture(1, 0.5f));
@@ -136,7 +136,7 @@ TEST_F(EditorInput, SizeButtonRebuildsWithinItsClickKeepingNeedlesHoldAndLabel) 
     float* io[2] = {loud, loud};
     plugin->record->processReplacing(plugin->record, io, io, 512);
     OrvaneVU* left = gui().meterAt(0);
-    const double level = left->measuring().level();
+    const double level = left->level();
     ASSERT_GT(level, 0.0);
     testhost::takeCalls();
 
@@ -167,7 +167,7 @@ TEST_F(EditorInput, SizeButtonRebuildsWithinItsClickKeepingNeedlesHoldAndLabel) 
         EXPECT_EQ(headless::windowWidth(static_cast<platform::Window>(host)), c.width);
         EXPECT_EQ(headless::windowHeight(static_cast<platform::Window>(window())), c.height);
         EXPECT_EQ(gui().meterAt(0), left) << "no control is made anew";
-        EXPECT_EQ(left->measuring().level(), level) << "the needles keep their positions";
+        EXPECT_EQ(left->level(), level) << "the needles keep their positions";
         CRect r;
         EXPECT_EQ(left->getViewRect(r), c.meter);
         EXPECT_EQ(left->getNeedleBitmap()->getResourceId(), c.holdStrip - 1);

@@ -20,7 +20,7 @@ using toolkit::CRect;
 namespace {
 
 double meterReference(OrvaneVUMeterGUI& gui, int side) {
-    return 20.0 * std::log10(gui.meterAt(side)->measuring().threshold(7)) + 5.0 / 6.0;
+    return 20.0 * std::log10(gui.meterAt(side)->scale().threshold(7)) + 5.0 / 6.0;
 }
 
 TEST_F(EditorWindow, RectIsSmallUntilTheFirstOpenAndFollowsXtndAtEachOpen) {
@@ -111,7 +111,7 @@ TEST_F(EditorWindow, OpenShowsTheStoredValuesWithDefaultsAndReferenceLevel) {
 }
 
 TEST_F(EditorWindow, GatedOperationsDoNothingWhileClosed) {
-    gui().feedLevels(2.0, 2.0);
+    feedFrame(2.0, 2.0);
     gui().setMeterSampleRate(96000.0);
     gui().setReferenceLevel(-12.0);
     gui().setHoldNeedle(true);
@@ -121,7 +121,7 @@ TEST_F(EditorWindow, GatedOperationsDoNothingWhileClosed) {
     EXPECT_EQ(gui().meterAt(0), nullptr);
     EXPECT_EQ(gui().userLabel(), nullptr);
     open();
-    EXPECT_EQ(gui().meterAt(0)->measuring().level(), 0.0);
+    EXPECT_EQ(gui().meterAt(0)->level(), 0.0);
     EXPECT_EQ(gui().ledAt(0)->peak(), 0.0);
     EXPECT_EQ(plugin->controlValue(0), 0.625f);
     EXPECT_EQ(plugin->shownLabel(), "");
@@ -179,16 +179,16 @@ TEST_F(EditorWindow, ClosingAndReopeningStartsFromRest) {
     std::fill(std::begin(loud), std::end(loud), 1.5f);
     float* io[2] = {loud, loud};
     plugin->record->processReplacing(plugin->record, io, io, 256);
-    ASSERT_GT(gui().meterAt(0)->measuring().level(), 0.0);
+    ASSERT_GT(gui().meterAt(0)->level(), 0.0);
     const int openViews = toolkit::CView::liveCount();
     close();
     EXPECT_EQ(toolkit::CView::liveCount(), openViews - 10) << "the frame and its nine controls";
     EXPECT_FALSE(gui().isOpened());
     EXPECT_EQ(gui().getFrame(), nullptr);
-    gui().feedLevels(2.0, 2.0);
+    feedFrame(2.0, 2.0);
     open();
     for (int side = 0; side < 2; ++side) {
-        EXPECT_EQ(gui().meterAt(side)->measuring().level(), 0.0);
+        EXPECT_EQ(gui().meterAt(side)->level(), 0.0);
         EXPECT_EQ(gui().meterAt(side)->getHeldFrame(), 0u);
         EXPECT_EQ(gui().ledAt(side)->peak(), 0.0);
         EXPECT_FALSE(gui().ledAt(side)->isLit());
@@ -259,7 +259,7 @@ TEST_F(EditorWindow, AParentThatIsNoWindowGetsAnEditorDrawnOffScreen) {
         EXPECT_EQ(platform::getPixel(frame->getBackBuffer()->getSystemContext(), 2, 40) & 0xFFFFFF,
                   testeditor::bitmapPixel(*background, 2, 40));
         background->release();
-        gui().feedLevels(1.5, 1.5);
+        feedFrame(1.5, 1.5);
         plugin->dispatch(effEditIdle);
         set(3, 1.0f);
         EXPECT_EQ(frame->viewSize(), CRect(0, 0, 340, 400));

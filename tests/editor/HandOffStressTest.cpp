@@ -125,7 +125,7 @@ TEST(HandOff, AudioFeedAgainstOpenIdleRebuildCloseAndHostChanges) {
             OrvaneVUMeterGUI& gui = plugin.gui();
             testsupport::repaint(gui.getFrame()->getSystemWindow(), {0, 0, 250, 303});
             for (int side = 0; side < 2; ++side) {
-                EXPECT_EQ(gui.meterAt(side)->measuring().level(), 0.0) << "cycle " << cycles;
+                EXPECT_EQ(gui.meterAt(side)->level(), 0.0) << "cycle " << cycles;
                 EXPECT_EQ(gui.ledAt(side)->peak(), 0.0) << "cycle " << cycles;
             }
             quiet.store(false);

@@ -71,7 +71,7 @@ TEST(Chunk, ParameterOnlyChunkAppliesValuesAndKeepsTheLabel) {
     EXPECT_EQ(values(plugin), (std::vector<float>{1.0f, 0.0f, 1.0f, 1.0f}));
     EXPECT_STREQ(plugin.effect().getLabelText().data(), "keep");
     // Applied: reference -20 dB, hold needle on, large editor.
-    const double zeroMark = plugin.gui().meterAt(0)->measuring().threshold(7);
+    const double zeroMark = plugin.gui().meterAt(0)->scale().threshold(7);
     EXPECT_NEAR(20.0 * std::log10(zeroMark), -20.0 - 5.0 / 6.0, 1e-9);
     EXPECT_TRUE(plugin.holdNeedleShown());
     ERect* rect = nullptr;

@@ -38,7 +38,7 @@ long blocksDifferingFromReference(double rate, std::size_t blockSize,
         Sample* in[2] = {left.data(), right.data()};
         Sample* out[2] = {outLeft.data(), outRight.data()};
         plugin.process(in, out, VstInt32(count));
-        if (meter->measuring().level() != expected[start + count - 1]) {
+        if (meter->level() != expected[start + count - 1]) {
             ++differing;
         }
     }

@@ -1,10 +1,10 @@
 // Processing feeds the meters a run of frames at a time; whatever the block sizes, the meters and
 // LEDs must end each block exactly where feeding them frame by frame leaves them, and every
 // sample must come out as it went in.
+#include "ReferenceBallistics.h"
 #include "TestHost.h"
 #include "effect/ChannelMode.h"
 #include "meter/PeakLevel.h"
-#include "meter/VuBallistics.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +72,8 @@ void expectSameAsFrameByFrame(Instance& plugin, float mode, bool mono,
     OrvaneVUMeterGUI& gui = plugin.gui();
     gui.ledAt(0)->takePeak();
     gui.ledAt(1)->takePeak();
-    meter::VuBallistics left(kRate, OrvaneVUMeterGUI::kNeedleFrames);
-    meter::VuBallistics right(kRate, OrvaneVUMeterGUI::kNeedleFrames);
+    testsupport::ReferenceBallistics left(kRate);
+    testsupport::ReferenceBallistics right(kRate);
     meter::PeakLevel leftPeak, rightPeak;
     const effect::ChannelMode channelMode = effect::channelModeFor(mode);
 
@@ -91,7 +91,7 @@ void expectSameAsFrameByFrame(Instance& plugin, float mode, bool mono,
             Sample* out[2] = {outL.data(), outR.data()};
             plugin.process(in, out, frames);
             for (VstInt32 n = 0; n < frames; ++n) {
-                const effect::LevelPair levels = effect::levelsFor(
+                const meter::LevelPair levels = effect::levelsFor(
                     channelMode, mono, static_cast<double>(inL[position + n]),
                     static_cast<double>(inR[position + n]));
                 left.feedLevel(levels.first);
@@ -102,9 +102,9 @@ void expectSameAsFrameByFrame(Instance& plugin, float mode, bool mono,
             const std::size_t bytes = static_cast<std::size_t>(frames) * sizeof(Sample);
             ASSERT_EQ(std::memcmp(outL.data(), in[0], bytes), 0) << "block of " << frames;
             ASSERT_EQ(std::memcmp(outR.data(), in[1], bytes), 0) << "block of " << frames;
-            ASSERT_EQ(bits(gui.meterAt(0)->measuring().level()), bits(left.level()))
+            ASSERT_EQ(bits(gui.meterAt(0)->level()), bits(left.level()))
                 << "block of " << frames << " at frame " << position;
-            ASSERT_EQ(bits(gui.meterAt(1)->measuring().level()), bits(right.level()))
+            ASSERT_EQ(bits(gui.meterAt(1)->level()), bits(right.level()))
                 << "block of " << frames << " at frame " << position;
             ASSERT_EQ(bits(gui.ledAt(0)->takePeak()), bits(leftPeak.takePeak()))
                 << "block of " << frames << " at frame " << position;

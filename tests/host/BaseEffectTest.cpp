@@ -1,5 +1,7 @@
-// The host-interface bases on their own: an effect that has no editor and no host.
+// The host-interface bases on their own: an effect that has no editor and no host, with the
+// record's entries the VST 2.4 glue gives every effect it creates.
 #include "host/AudioEffectX.h"
+#include "plugin/vst2/RecordEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@ namespace {
 
 class BareEffect : public AudioEffectX {
 public:
-    BareEffect() : AudioEffectX(nullptr, 0, 1) {}
+    BareEffect() : AudioEffectX(nullptr, 0, 1) { vst2::installRecordEntries(cEffect); }
     void processReplacing(float**, float**, VstInt32) override { ++processed; }
     int processed = 0;
 };

@@ -20,7 +20,7 @@ VstIntPtr VSTCALLBACK versionZeroHost(AEffect*, VstInt32, VstInt32, VstIntPtr, v
 
 TEST(EntryPoint, HostAnsweringVersionZeroGetsNoInstance) {
     factoryCalls = 0;
-    EXPECT_EQ(host::createEffectRecord(versionZeroHost, countingFactory), nullptr);
+    EXPECT_EQ(vst2::createEffectRecord(versionZeroHost, countingFactory), nullptr);
     EXPECT_EQ(factoryCalls, 0);
 }
 
@@ -69,14 +69,14 @@ TEST(EntryPoint, EveryCallMakesAnIndependentRecord) {
 }
 
 TEST(EntryPoint, CloseAnswersOneAndDestroysTheInstance) {
-    AEffect* record = host::createEffectRecord(testhost::callback, testhost::makeVuMeter);
+    AEffect* record = vst2::createEffectRecord(testhost::callback, testhost::makeVuMeter);
     ASSERT_NE(record, nullptr);
     // Under the address sanitizer a missing destruction shows as a leak, a double one as an error.
     EXPECT_EQ(record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f), 1);
 }
 
 TEST(EntryPoint, NullHostCountsAsVersionOneAndWrappersAnswerDefaults) {
-    AEffect* record = host::createEffectRecord(nullptr, testhost::makeVuMeter);
+    AEffect* record = vst2::createEffectRecord(nullptr, testhost::makeVuMeter);
     ASSERT_NE(record, nullptr);
     auto* effect = static_cast<OrvaneVUMeter*>(record->object);
     EXPECT_EQ(effect->getMasterVersion(), 1);

@@ -1,5 +1,5 @@
+#include "OneMeter.h"
 #include "meter/ReferenceLevel.h"
-#include "meter/VuBallistics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <numbers>
 
 using meter::kLevelScale;
-using meter::VuBallistics;
+using testmeter::OneMeter;
 
 namespace {
 
 constexpr meter::FrameTable kFrames = {4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
 
-std::array<double, meter::kScaleMarkCount> thresholdsOf(const VuBallistics& vu) {
+std::array<double, meter::kScaleMarkCount> thresholdsOf(const OneMeter& vu) {
     std::array<double, meter::kScaleMarkCount> thr;
     for (std::size_t i = 0; i < thr.size(); ++i) {
         thr[i] = vu.threshold(i);
@@ -23,14 +23,14 @@ std::array<double, meter::kScaleMarkCount> thresholdsOf(const VuBallistics& vu) 
     return thr;
 }
 
-uint32_t frameAt(const VuBallistics& vu, double scaled) {
-    return VuBallistics::frameForScaledLevel(scaled, thresholdsOf(vu), kFrames);
+uint32_t frameAt(const OneMeter& vu, double scaled) {
+    return meter::NeedleScale::frameForScaledLevel(scaled, thresholdsOf(vu), kFrames);
 }
 
 } // namespace
 
 TEST(FrameMapping, ThresholdsAtMinusEighteen) {
-    VuBallistics vu(44100.0f, kFrames);
+    OneMeter vu(44100.0f, kFrames);
     const double zeroMark = std::pow(10.0, (-18.0 - 5.0 / 6.0) / 20.0);
     EXPECT_NEAR(vu.threshold(7), zeroMark, 1e-15);
     EXPECT_GT(zeroMark, 0.11);
@@ -41,7 +41,7 @@ TEST(FrameMapping, ThresholdsAtMinusEighteen) {
 }
 
 TEST(FrameMapping, LevelsBetweenAndOnTheMarks) {
-    VuBallistics vu(44100.0f, kFrames);
+    OneMeter vu(44100.0f, kFrames);
     const double t0 = vu.threshold(0);
     const double t3 = vu.threshold(3);
     const double t4 = vu.threshold(4);
@@ -72,7 +72,7 @@ TEST(FrameMapping, LevelsBetweenAndOnTheMarks) {
 }
 
 TEST(FrameMapping, CurrentFrameReadsTheFilterOutput) {
-    VuBallistics vu(44100.0f, kFrames);
+    OneMeter vu(44100.0f, kFrames);
     EXPECT_EQ(vu.currentFrame(), 0u);
     for (int n = 0; n < 44100 * 4; ++n) {
         vu.feedLevel(vu.threshold(7) / kLevelScale);
@@ -83,8 +83,8 @@ TEST(FrameMapping, CurrentFrameReadsTheFilterOutput) {
 // Thresholds half way through a reference change are not ascending; the frame still stays in
 // range for every level.
 TEST(FrameMapping, HalfAppliedReferenceStaysInRange) {
-    VuBallistics oldScale(44100.0f, kFrames);
-    VuBallistics newScale(44100.0f, kFrames);
+    OneMeter oldScale(44100.0f, kFrames);
+    OneMeter newScale(44100.0f, kFrames);
     newScale.setReferenceLevel(-12.0);
     oldScale.setReferenceLevel(-20.0);
     for (std::size_t split = 0; split <= meter::kScaleMarkCount; ++split) {
@@ -93,14 +93,14 @@ TEST(FrameMapping, HalfAppliedReferenceStaysInRange) {
             mixed[i] = newScale.threshold(i);
         }
         for (double v = 0.0; v < 2.0; v += 0.001) {
-            EXPECT_LE(VuBallistics::frameForScaledLevel(v, mixed, kFrames), 129u);
+            EXPECT_LE(meter::NeedleScale::frameForScaledLevel(v, mixed, kFrames), 129u);
         }
     }
 }
 
 TEST(FrameMapping, SineAtTheReferenceSettlesOnZeroVu) {
     for (double reference : {-12.0, -14.0, -18.0, -20.0}) {
-        VuBallistics vu(48000.0f, kFrames);
+        OneMeter vu(48000.0f, kFrames);
         vu.setReferenceLevel(reference);
         const double amplitude = std::pow(10.0, reference / 20.0);
         uint32_t frame = 0;
@@ -115,7 +115,7 @@ TEST(FrameMapping, SineAtTheReferenceSettlesOnZeroVu) {
 }
 
 TEST(FrameMapping, ReferenceChangeMovesTheNeedleWithoutBallistics) {
-    VuBallistics vu(44100.0f, kFrames);
+    OneMeter vu(44100.0f, kFrames);
     const double zeroVuAtEighteen = vu.threshold(7) / kLevelScale;
     for (int n = 0; n < 44100 * 4; ++n) {
         vu.feedLevel(zeroVuAtEighteen);

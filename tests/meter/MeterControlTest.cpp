@@ -6,7 +6,7 @@
 
 #include "meter/OrvanePeakLed.h"
 #include "meter/OrvaneVU.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "toolkit/COffscreenContext.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,6 @@ class MeterControls : public testsupport::NoLeaks {
 protected:
     void SetUp() override {
         NoLeaks::SetUp();
-        headless::setImageLibraryPresent(true);
         headless::setClock(5000);
         context = new COffscreenContext(nullptr, 20, 20);
     }
@@ -59,9 +58,9 @@ protected:
         NoLeaks::TearDown();
     }
 
-    // The level that settles the meter in the middle of frame f.
+    // The level that shows the needle in the middle of frame f.
     static double levelForFrame(const OrvaneVU& vu, uint32_t f) {
-        const meter::VuBallistics& m = vu.measuring();
+        const meter::NeedleScale& m = vu.scale();
         size_t i = 1;
         while (m.frame(i) <= f) ++i;
         const double fraction = (f + 0.5 - m.frame(i - 1)) / double(m.frame(i) - m.frame(i - 1));
@@ -70,7 +69,7 @@ protected:
     }
     static void settle(OrvaneVU& vu, uint32_t f) {
         const double level = levelForFrame(vu, f);
-        for (int n = 0; n < 3 * 44100; ++n) vu.feedLevel(level);
+        vu.setLevel(level);
         ASSERT_EQ(vu.currentFrame(), f);
     }
     std::vector<std::string> drawOnce(CView& view) {
@@ -88,7 +87,7 @@ using Log = std::vector<std::string>;
 TEST_F(MeterControls, MeterDrawsTheNeedleFrameAndAHoldNeedleTwoFramesAboveForOneSecond) {
     auto* needle = new RecordingStrip(130, log, "needle");
     auto* hold = new RecordingStrip(130, log, "hold");
-    auto* vu = new OrvaneVU(CRect(0, 0, kWidth, kHeight), needle, kFrames, 44100.0f);
+    auto* vu = new OrvaneVU(CRect(0, 0, kWidth, kHeight), needle, kFrames);
     vu->setHoldBitmap(hold);
     needle->release();
     hold->release();
@@ -124,6 +123,11 @@ TEST_F(MeterControls, MeterDrawsTheNeedleFrameAndAHoldNeedleTwoFramesAboveForOne
         EXPECT_EQ(drawOnce(*vu), c.expected) << c.peak;
     }
     EXPECT_TRUE(vu->isDirty()) << "meters are redrawn at every idle pass";
+    // A new level raises the meter's own dirty mark, which a draw clears.
+    drawOnce(*vu);
+    EXPECT_FALSE(vu->CView::isDirty());
+    vu->setLevel(0.0);
+    EXPECT_TRUE(vu->CView::isDirty());
     EXPECT_TRUE(vu->isTypeOf("OrvaneVU") && vu->isTypeOf("CControl") && vu->isTypeOf("CView"));
     EXPECT_FALSE(vu->isTypeOf("CParamDisplay"));
     vu->release();
@@ -132,7 +136,7 @@ TEST_F(MeterControls, MeterDrawsTheNeedleFrameAndAHoldNeedleTwoFramesAboveForOne
 TEST_F(MeterControls, HoldStateRunsWithoutTheHoldStripAndShowsAtOnceWhenSwitchedOn) {
     auto* needle = new RecordingStrip(130, log, "needle");
     auto* hold = new RecordingStrip(130, log, "hold");
-    auto* vu = new OrvaneVU(CRect(0, 0, kWidth, kHeight), needle, kFrames, 44100.0f);
+    auto* vu = new OrvaneVU(CRect(0, 0, kWidth, kHeight), needle, kFrames);
     settle(*vu, 90);
     drawOnce(*vu);
     settle(*vu, 40);
@@ -154,7 +158,7 @@ TEST_F(MeterControls, HoldPeriodAcrossATickCountWrap) {
     headless::setClock(0xFFFFFF00u);
     auto* needle = new RecordingStrip(130, log, "needle");
     auto* hold = new RecordingStrip(130, log, "hold");
-    auto* vu = new OrvaneVU(CRect(0, 0, kWidth, kHeight), needle, kFrames, 44100.0f);
+    auto* vu = new OrvaneVU(CRect(0, 0, kWidth, kHeight), needle, kFrames);
     vu->setHoldBitmap(hold);
     settle(*vu, 100);
     drawOnce(*vu);

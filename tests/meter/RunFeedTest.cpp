@@ -1,12 +1,12 @@
 // Feeding a run of level pairs at once must leave the meters exactly where feeding them one
 // frame at a time leaves them: the same filter outputs bit for bit, the same LED peaks.
+#include "ReferenceBallistics.h"
 #include "meter/PeakLevel.h"
-#include "meter/VuBallistics.h"
+#include "meter/StereoBallistics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,13 +14,13 @@
 #include <random>
 #include <vector>
 
-using meter::FrameLevels;
+using meter::LevelPair;
 using meter::PeakLevel;
-using meter::VuBallistics;
+using meter::StereoBallistics;
+using testsupport::ReferenceBallistics;
 
 namespace {
 
-constexpr meter::FrameTable kFrames = {4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::size_t kRunLengths[] = {1, 2, 3, 63, 64, 65};
@@ -30,10 +30,10 @@ uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
 // Rectified noise up to 2.5 with denormals, zeros and levels just above full scale mixed in;
 // `special` (if not 0) at frame `at` of the first and frame `at` + 300 of the second levels,
 // and whole runs of NaN in the second.
-std::vector<FrameLevels> levels(std::size_t count, double special, std::size_t at) {
+std::vector<LevelPair> levels(std::size_t count, double special, std::size_t at) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> dist(0.0, 2.5);
-    std::vector<FrameLevels> v(count);
+    std::vector<LevelPair> v(count);
     for (std::size_t n = 0; n < count; ++n) {
         double pair[2];
         for (std::size_t side = 0; side < 2; ++side) {
@@ -67,19 +67,20 @@ constexpr Segment kSegments[] = {{"finite", 0.0}, {"infinity", kInf}, {"NaN", kN
 
 } // namespace
 
-// The pair's two filters run at different sample rates on different levels, so crossed
-// coefficients, histories or lanes show. The LEDs beside them are raised with the run maxima
-// the pair answers, and taken at irregular moments, as draws would.
+// The two filters run on different levels, so crossed histories or lanes show; each run length
+// at another sample rate. The LEDs beside them are raised with the run maxima the pair answers,
+// and taken at irregular moments, as draws would.
 TEST(RunFeed, RunsMatchFrameByFrameFeedingBitForBit) {
+    const double rates[] = {44100.0, 96000.0};
     for (std::size_t runLength : kRunLengths) {
-        VuBallistics frameA(44100.0f, kFrames), frameB(96000.0f, kFrames);
-        VuBallistics runA(44100.0f, kFrames), runB(96000.0f, kFrames);
+        const double rate = rates[runLength % 2];
+        ReferenceBallistics frameA(rate), frameB(rate);
+        StereoBallistics runFed(rate);
         for (const Segment& segment : kSegments) {
             SCOPED_TRACE(testing::Message() << segment.name << ", runs of " << runLength);
-            frameA.setupFilter(44100.0);
-            runA.setupFilter(44100.0);
-            frameB.setupFilter(96000.0);
-            runB.setupFilter(96000.0);
+            frameA.setupFilter(rate);
+            frameB.setupFilter(rate);
+            runFed.setupFilter(rate);
             PeakLevel frameLedA, frameLedB, runLedA, runLedB;
             const std::size_t count = 1000;
             const auto v = levels(count, segment.special, 400);
@@ -91,11 +92,11 @@ TEST(RunFeed, RunsMatchFrameByFrameFeedingBitForBit) {
                     frameLedA.feedLevel(v[k].first);
                     frameLedB.feedLevel(v[k].second);
                 }
-                const FrameLevels top = VuBallistics::feedRunPair(runA, runB, &v[start], n);
+                const LevelPair top = runFed.feedRun(n, [&](std::size_t k) { return v[start + k]; });
                 runLedA.feedLevel(top.first);
                 runLedB.feedLevel(top.second);
-                ASSERT_EQ(bits(runA.level()), bits(frameA.level())) << "frame " << start + n;
-                ASSERT_EQ(bits(runB.level()), bits(frameB.level())) << "frame " << start + n;
+                ASSERT_EQ(bits(runFed.level(0)), bits(frameA.level())) << "frame " << start + n;
+                ASSERT_EQ(bits(runFed.level(1)), bits(frameB.level())) << "frame " << start + n;
                 ASSERT_EQ(bits(runLedA.peak()), bits(frameLedA.peak())) << "frame " << start + n;
                 ASSERT_EQ(bits(runLedB.peak()), bits(frameLedB.peak())) << "frame " << start + n;
                 if (run % 3 == 1) {
@@ -111,25 +112,28 @@ TEST(RunFeed, RunsMatchFrameByFrameFeedingBitForBit) {
     }
 }
 
-TEST(RunFeed, RunRaisesTheDirtyMarksOnlyWhenItHasFrames) {
-    VuBallistics a(48000.0f, kFrames), b(48000.0f, kFrames);
-    std::atomic<bool> flagA{false}, flagB{false};
-    a.setDirtyFlag(&flagA);
-    b.setDirtyFlag(&flagB);
-    const FrameLevels run[2] = {{0.5, 0.25}, {0.75, 0.125}};
-    VuBallistics::feedRunPair(a, b, run, 0);
-    EXPECT_FALSE(flagA.load());
-    EXPECT_FALSE(flagB.load());
-    EXPECT_EQ(a.level(), 0.0);
-    VuBallistics::feedRunPair(a, b, run, 2);
-    EXPECT_TRUE(flagA.load());
-    EXPECT_TRUE(flagB.load());
+TEST(RunFeed, AnEmptyRunLeavesTheFiltersAlone) {
+    StereoBallistics filters(48000.0);
+    const LevelPair run[2] = {{0.5, 0.25}, {0.75, 0.125}};
+    int asked = 0;
+    const auto levelsAt = [&](std::size_t n) {
+        ++asked;
+        return run[n];
+    };
+    const LevelPair top = filters.feedRun(0, levelsAt);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(top.first, -kInf);
+    EXPECT_EQ(filters.level(0), 0.0);
+    filters.feedRun(2, levelsAt);
+    EXPECT_EQ(asked, 2);
+    EXPECT_GT(filters.level(0), 0.0);
+    EXPECT_GT(filters.level(1), 0.0);
 }
 
 TEST(RunFeed, RunMaximaPassOverNaN) {
     struct Case {
-        std::vector<FrameLevels> run;
-        FrameLevels top;
+        std::vector<LevelPair> run;
+        LevelPair top;
     };
     const Case cases[] = {
         {{}, {-kInf, -kInf}},
@@ -139,8 +143,9 @@ TEST(RunFeed, RunMaximaPassOverNaN) {
         {{{2.0, 0.0}, {kNaN, kInf}, {1.0, kNaN}}, {2.0, kInf}},
     };
     for (const Case& c : cases) {
-        VuBallistics a(48000.0f, kFrames), b(48000.0f, kFrames);
-        const FrameLevels top = VuBallistics::feedRunPair(a, b, c.run.data(), c.run.size());
+        StereoBallistics filters(48000.0);
+        const LevelPair top =
+            filters.feedRun(c.run.size(), [&](std::size_t n) { return c.run[n]; });
         EXPECT_EQ(top.first, c.top.first) << "run of " << c.run.size();
         EXPECT_EQ(top.second, c.top.second) << "run of " << c.run.size();
     }

@@ -5,8 +5,10 @@
 
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
+#include "toolkit/CControlListener.h"
 #include "toolkit/CFrame.h"
+#include "toolkit/CTextEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,58 @@ TEST_F(HeadlessDisplay, AHostWindowClosedUnderTheEditorGetsNoMorePixels) {
     frame->idle();
     delete frame;
     EXPECT_EQ(fake.presents, 0);
+}
+
+// The text field is drawn by the renderer over the pictures it presents: opened over the edit with
+// its text selected, following the keys, and gone with the edit.
+TEST_F(HeadlessDisplay, TheOpenFieldIsPresentedOverTheEditorAndGoesWithIt) {
+    struct Listener final : CControlListener {
+        void valueChanged(CDrawContext*, CControl*) override {}
+    } listener;
+    fake.slots[0].width = 140;
+    auto* frame = new CFrame(CRect(0, 0, 140, 40), handle(), nullptr);
+    frame->setBackgroundColor(kRedCColor);
+    auto* edit = new CTextEdit(CRect(10, 10, 110, 30), &listener, 1);
+    edit->setText("Mix");
+    edit->setBackColor(kBlackCColor);
+    edit->setFontColor(kBlackCColor);
+    frame->addView(edit);
+    frame->setOpenFlag(true);
+    fake.pump(fake.slots[0]);
+    const auto pixel = [](int x, int y) {
+        return fake.slots[0].pixels.at(size_t(y) * 140 + size_t(x)) & 0xFFFFFFu;
+    };
+    const auto row = [&](int y) {
+        std::vector<uint32_t> line;
+        for (int x = 10; x < 110; ++x) line.push_back(pixel(x, y));
+        return line;
+    };
+    const auto highlighted = [&](int y) {
+        const auto line = row(y);
+        return std::count(line.begin(), line.end(), 0x0078D7u); // the selection's colour
+    };
+    ASSERT_EQ(pixel(100, 25), 0u) << "the edit, black";
+    ASSERT_EQ(pixel(5, 5), 0xFF0000u) << "the frame, red";
+
+    edit->takeFocus(); // as a click does
+    ASSERT_NE(headless::focusedEditField(), nullptr);
+    EXPECT_EQ(pixel(100, 25), 0xFFFFFFu) << "the field's box";
+    EXPECT_EQ(pixel(109, 29), 0xFFFFFFu) << "its last pixel";
+    EXPECT_EQ(pixel(110, 25), 0xFF0000u) << "nothing beyond it";
+    EXPECT_EQ(pixel(5, 5), 0xFF0000u);
+    EXPECT_GT(highlighted(20), 0) << "the text is selected";
+
+    headless::pressKey(headless::EditKey::End); // a caret, no selection
+    EXPECT_EQ(highlighted(20), 0);
+    const auto atEnd = row(20);
+    headless::typeText("ed");
+    EXPECT_NE(row(20), atEnd) << "the typed text shows";
+
+    headless::pressKey(headless::EditKey::Enter);
+    EXPECT_EQ(headless::liveEditFields(), 0);
+    fake.pump(fake.slots[0]);
+    EXPECT_EQ(pixel(100, 25), 0u) << "the edit again";
+    delete frame;
 }
 
 TEST_F(HeadlessDisplay, ThisTestProgramOffersNoDisplay) {

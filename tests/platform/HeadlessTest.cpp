@@ -5,7 +5,7 @@
 
 #include "platform/EditField.h"
 #include "platform/Input.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessControl.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/COffscreenContext.h"
 #include "toolkit/MouseState.h"

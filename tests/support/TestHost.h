@@ -5,7 +5,7 @@
 #include "editor/OrvaneUserLabel.h"
 #include "editor/OrvaneVUMeterGUI.h"
 #include "effect/OrvaneVUMeter.h"
-#include "host/EntryPoint.h"
+#include "plugin/vst2/EntryPoint.h"
 
 #include <cmath>
 #include <cstdio>
@@ -90,7 +90,7 @@ inline AudioEffect* makeVuMeter(audioMasterCallback host) {
 // One plug-in instance for a test; closed with effClose at the end.
 class Instance {
 public:
-    Instance() : record(host::createEffectRecord(callback, makeVuMeter)) {}
+    Instance() : record(vst2::createEffectRecord(callback, makeVuMeter)) {}
     ~Instance() {
         if (record != nullptr) {
             record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);

@@ -1,8 +1,8 @@
 #include "TestPlatform.h"
 
+#include "HeadlessControl.h"
 #include "platform/Window.h"
-#include "platform/headless/Headless.h"
-#include "platform/headless/HeadlessObjects.h"
+#include "platform/software/SoftwareObjects.h"
 
 namespace testsupport {
 

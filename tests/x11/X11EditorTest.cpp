@@ -1,7 +1,10 @@
 // The .so's editor in a host's X11 window, as a Linux host drives it: a child window of the
 // host's, input through the server (XTEST), the text field, and every parent or display the
 // editor cannot use answered with 0 and no crash.
-#include "X11TestSupport.h"
+#include "PluginInstance.h"
+#include "Process.h"
+#include "VstHost.h"
+#include "XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +14,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 
-#include <sys/wait.h>
-
 namespace {
 
 using namespace x11test;
-
-// Keysyms the tests press.
-enum : uint32_t {
-    kBackSpace = 0xFF08, kReturn = 0xFF0D, kEscape = 0xFF1B, kHome = 0xFF50, kLeft = 0xFF51,
-    kRight = 0xFF53, kEnd = 0xFF57, kDelete = 0xFFFF, kControlL = 0xFFE3, kTab = 0xFF09,
-};
 
 // The label of the small editor and a point of the background beside it.
 constexpr int kLabelX = 125, kLabelY = 163;
@@ -37,17 +30,18 @@ constexpr int kBackgroundX = 5, kBackgroundY = 290;
 class X11Editor : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.ok()) << "no X server at " << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(unset)");
-        ASSERT_TRUE(plugin.ok()) << "cannot load " << RV_PLUGIN_PATH;
-        host = HostState{};
-        host.server = &server;
         window = server.createWindow(40, 30, 250, 303);
-        host.window = window;
+        // The host window follows the editor's size requests.
+        host.setWindowResizer([this](int width, int height) {
+            sizeRequests.push_back({width, height});
+            if (window) server.resizeWindow(window, width, height);
+            return true;
+        });
     }
     void TearDown() override {
         plugin.close();
         if (window) server.destroyWindow(window);
-        host = HostState{};
+        host.setWindowResizer(nullptr);
     }
     // The only child of the host window: ours.
     uint32_t child() {
@@ -71,9 +65,11 @@ protected:
         ASSERT_NE(child(), 0u);
     }
 
+    vuhost::VstHost host;
     XServer server;
-    Plugin plugin;
+    PluginInstance plugin;
     uint32_t window = 0;
+    std::vector<std::pair<int, int>> sizeRequests;
 };
 
 TEST_F(X11Editor, TheEditorIsAChildOfTheHostWindowOfItsSizeAndGrowsWithTheSizeButton) {
@@ -86,8 +82,8 @@ TEST_F(X11Editor, TheEditorIsAChildOfTheHostWindowOfItsSizeAndGrowsWithTheSizeBu
     // The size button, clicked through the server.
     server.click(ours, 250 - 45, 303 - 10);
     EXPECT_TRUE(idleUntil([&] { return server.size(child()) == std::make_pair(340, 400); }));
-    ASSERT_EQ(host.sizeRequests.size(), 1u);
-    EXPECT_EQ(host.sizeRequests[0], std::make_pair(340, 400));
+    ASSERT_EQ(sizeRequests.size(), 1u);
+    EXPECT_EQ(sizeRequests[0], std::make_pair(340, 400));
     EXPECT_EQ(plugin.rect(), std::make_pair(340, 400));
     EXPECT_EQ(server.size(child()), std::make_pair(340, 400));
 
@@ -156,19 +152,6 @@ private:
     std::string path;
 };
 
-class DisplayVariable {
-public:
-    DisplayVariable() : saved(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {}
-    ~DisplayVariable() { setenv("DISPLAY", saved.c_str(), 1); }
-    void set(const std::string& value) {
-        if (value.empty()) unsetenv("DISPLAY");
-        else setenv("DISPLAY", value.c_str(), 1);
-    }
-
-private:
-    std::string saved;
-};
-
 TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
     SilentServer silent;
     ASSERT_FALSE(silent.display.empty());
@@ -186,8 +169,7 @@ TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
     std::chrono::steady_clock::duration baseline{};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DisplayVariable variable;
-        variable.set(c.display);
+        ScopedEnvironment variable("DISPLAY", c.display.empty() ? nullptr : c.display.c_str());
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(plugin.open(window), 0);
         const auto took = std::chrono::steady_clock::now() - start;
@@ -213,49 +195,24 @@ TEST_F(X11Editor, TheHostDestroyingItsWindowFirstLeavesTheEditorToCloseCleanly) 
     plugin.setParameter(3, 0.0f);
     // And a new window works again.
     window = server.createWindow(40, 30, 250, 303);
-    host.window = window;
     openShown();
 }
 
 TEST_F(X11Editor, TheServerGoingAwayLeavesTheEditorRunningAndClosingCleanly) {
-    // A server of our own, to be killed under the open editor.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t xvfb = fork();
-    if (xvfb == 0) {
-        dup2(pipeFds[1], 3);
-        const char* args[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp", nullptr};
-        execvp("Xvfb", const_cast<char**>(args));
-        _exit(127);
-    }
-    ::close(pipeFds[1]);
-    char number[16] = {};
-    const ssize_t n = read(pipeFds[0], number, sizeof number - 1);
-    ::close(pipeFds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    DisplayVariable variable;
-    variable.set(":" + std::string(number, std::strcspn(number, "\n")));
-    {
-        XServer doomed;
-        ASSERT_TRUE(doomed.ok());
-        const uint32_t hostWindow = doomed.createWindow(0, 0, 250, 303);
-        ASSERT_EQ(plugin.open(hostWindow), 1);
-        plugin.idle(2);
-        kill(xvfb, SIGKILL);
-        waitpid(xvfb, nullptr, 0);
-        // A killed server leaves its lock and socket behind.
-        const std::string display(number, std::strcspn(number, "\n"));
-        unlink(("/tmp/.X" + display + "-lock").c_str());
-        unlink(("/tmp/.X11-unix/X" + display).c_str());
-        plugin.feed(4);
-        plugin.idle(3);
-        plugin.setParameter(3, 1.0f);
-        plugin.idle(2);
-        plugin.close();
-        plugin.setParameter(3, 0.0f);
-    }
-    variable.set(""); // DisplayVariable's destructor brings the test's display back
+    PrivateServer doomedServer; // to be killed under the open editor
+    ASSERT_FALSE(doomedServer.display().empty()) << "Xvfb did not start";
+    ScopedEnvironment variable("DISPLAY", doomedServer.display().c_str());
+    XServer doomed;
+    const uint32_t hostWindow = doomed.createWindow(0, 0, 250, 303);
+    ASSERT_EQ(plugin.open(hostWindow), 1);
+    plugin.idle(2);
+    doomedServer.kill();
+    plugin.feed(4);
+    plugin.idle(3);
+    plugin.setParameter(3, 1.0f);
+    plugin.idle(2);
+    plugin.close();
+    plugin.setParameter(3, 0.0f);
 }
 
 // The label's field: a click opens it over the label with the whole text selected; keys edit.
@@ -269,25 +226,25 @@ struct FieldCase {
 TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes) {
     const FieldCase cases[] = {
         {"typing replaces the text, Enter accepts",
-         [](XServer& s, uint32_t) { s.typeText("Mix"); s.typeKey(kReturn); }, "Mix"},
+         [](XServer& s, uint32_t) { s.type("Mix"); s.tap(kReturn); }, "Mix"},
         {"Backspace", [](XServer& s, uint32_t) {
-             s.typeText("Mix"); s.typeKey(kBackSpace); s.typeKey(kReturn); }, "Mi"},
+             s.type("Mix"); s.tap(kBackSpace); s.tap(kReturn); }, "Mi"},
         {"Escape leaves the text as it was",
-         [](XServer& s, uint32_t) { s.typeText("Mix"); s.typeKey(kEscape); }, "Old"},
+         [](XServer& s, uint32_t) { s.type("Mix"); s.tap(kEscape); }, "Old"},
         {"Left, Delete, Home, End",
          [](XServer& s, uint32_t) {
-             s.typeText("abc"); s.typeKey(kLeft); s.typeKey(kLeft); s.typeKey(kDelete);
-             s.typeKey(kHome); s.typeText("X"); s.typeKey(kEnd); s.typeText("Y");
-             s.typeKey(kRight); s.typeKey(kReturn); }, "XacY"},
+             s.type("abc"); s.tap(kLeft); s.tap(kLeft); s.tap(kDelete);
+             s.tap(kHome); s.type("X"); s.tap(kEnd); s.type("Y");
+             s.tap(kRight); s.tap(kReturn); }, "XacY"},
         {"Left and Right collapse the selection",
          [](XServer& s, uint32_t) {
-             s.typeKey(kRight); s.typeText("!"); s.typeKey(kHome); s.typeKey(kRight);
-             s.typeText("-"); s.typeKey(kReturn); }, "O-ld!"},
+             s.tap(kRight); s.type("!"); s.tap(kHome); s.tap(kRight);
+             s.type("-"); s.tap(kReturn); }, "O-ld!"},
         {"a click elsewhere accepts",
-         [](XServer& s, uint32_t c) { s.typeText("Mix"); s.click(c, kBackgroundX, kBackgroundY); },
+         [](XServer& s, uint32_t c) { s.type("Mix"); s.click(c, kBackgroundX, kBackgroundY); },
          "Mix"},
         {"another window taking the focus accepts",
-         [this](XServer& s, uint32_t) { s.typeText("Mix"); s.focus(window); }, "Mix", window},
+         [this](XServer& s, uint32_t) { s.type("Mix"); s.focus(window); }, "Mix", window},
     };
     openShown();
     for (const auto& c : cases) {
@@ -296,8 +253,8 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
         const uint32_t focusBefore = server.inputFocus();
         server.click(child(), kLabelX, kLabelY);
         ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
-        server.typeText("Old");
-        server.typeKey(kReturn);
+        server.type("Old");
+        server.tap(kReturn);
         ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
         ASSERT_EQ(plugin.label(), "Old");
 
@@ -338,7 +295,7 @@ TEST_F(X11Editor, TheOpenFieldIsDrawnOverTheLabelAndGoesWithIt) {
     EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
     EXPECT_EQ(pixelOnceItIs(server, child(), cornerX - 1, cornerY, false), beside)
         << "nothing beside it";
-    server.typeKey(kEscape);
+    server.tap(kEscape);
     ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
     EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, false), label) << "the label again";
 }
@@ -349,9 +306,9 @@ TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {
     ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
     std::string typed;
     for (int i = 0; i < 260; ++i) typed += char('a' + i % 26);
-    server.typeText(typed.c_str());
-    server.typeKey(kTab); // not a character a label holds: nothing
-    server.typeKey(kReturn);
+    server.type(typed);
+    server.tap(kTab); // not a character a label holds: nothing
+    server.tap(kReturn);
     ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
     EXPECT_EQ(plugin.label(), typed.substr(0, 255));
 }
@@ -360,11 +317,11 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     openShown();
     const uint32_t ours = child();
     // Headroom switch: 4 slices of 20 pixels from x = 26; press on the first, release on the last.
-    server.movePointer(ours, 30, 10);
-    server.button(1, true);
-    server.movePointer(ours, 60, 10);
-    server.movePointer(ours, 100, 12);
-    server.button(1, false);
+    server.moveTo(ours, 30, 10);
+    server.button(true);
+    server.moveTo(ours, 60, 10);
+    server.moveTo(ours, 100, 12);
+    server.button(false);
     idleUntil([&] { return plugin.parameter(0) == 1.0f; });
     EXPECT_FLOAT_EQ(plugin.parameter(0), 1.0f) << "the last slice, where the button went up";
 
@@ -377,12 +334,12 @@ TEST_F(X11Editor, ADragAcrossTheReferenceSwitchFollowsThePointerToItsRelease) {
     EXPECT_NE(plugin.parameter(0), 0.0f) << "a plain click on the first slice would give 0";
 
     // Another button going down during a drag ends it (the loop must not wait behind it).
-    server.movePointer(ours, 30, 10);
-    server.button(1, true);
-    server.button(3, true);
-    server.button(3, false);
-    server.movePointer(ours, 100, 10);
-    server.button(1, false);
+    server.moveTo(ours, 30, 10);
+    server.button(true);
+    server.button(true, 3);
+    server.button(false, 3);
+    server.moveTo(ours, 100, 10);
+    server.button(false);
     idleUntil([&] { return plugin.parameter(0) == 0.0f; });
     plugin.idle(2);
     EXPECT_FLOAT_EQ(plugin.parameter(0), 0.0f) << "the drag ended where the other button went down";
@@ -415,8 +372,8 @@ TEST_F(X11Editor, OpenIdleAndCloseMayComeFromDifferentThreads) {
 TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowFileDescriptorOrSegmentBehind) {
     openShown(); // the first open loads what stays for the process (fonts, libraries)
     plugin.close();
-    const int fds = openFileDescriptors();
-    const int segments = sharedMemorySegments();
+    const long fds = openDescriptors();
+    const long segments = ownSharedSegments();
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.feed(1);
@@ -424,8 +381,8 @@ TEST_F(X11Editor, RepeatedOpenIdleCloseLeavesNoWindowFileDescriptorOrSegmentBehi
         plugin.close();
     }
     EXPECT_TRUE(server.children(window).empty());
-    EXPECT_EQ(openFileDescriptors(), fds);
-    EXPECT_EQ(sharedMemorySegments(), segments);
+    EXPECT_EQ(openDescriptors(), fds);
+    EXPECT_EQ(ownSharedSegments(), segments);
 }
 
 // Pictures go to a local server through two shared memory segments of the editor's size, made
@@ -437,25 +394,20 @@ TEST_F(X11Editor, PicturesGoThroughSharedSegmentsUnlessTurnedOffAndNoneOutlivesT
         int segmentsWhileOpen;
     };
     const Case cases[] = {{nullptr, 2}, {"1", 0}, {"0", 2}};
-    const std::string saved = std::getenv("RV47T_X11_NO_SHM") ? std::getenv("RV47T_X11_NO_SHM") : "";
-    const bool wasSet = std::getenv("RV47T_X11_NO_SHM") != nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.noShm ? c.noShm : "(unset)");
-        if (c.noShm) setenv("RV47T_X11_NO_SHM", c.noShm, 1);
-        else unsetenv("RV47T_X11_NO_SHM");
-        const int before = sharedMemorySegments();
+        ScopedEnvironment noShm("RV47T_X11_NO_SHM", c.noShm);
+        const long before = ownSharedSegments();
         openShown();
-        EXPECT_EQ(sharedMemorySegments() - before, c.segmentsWhileOpen);
+        EXPECT_EQ(ownSharedSegments() - before, c.segmentsWhileOpen);
         plugin.setParameter(3, 1.0f); // the large editor: the segments follow its size
         EXPECT_TRUE(idleUntil([&] { return server.size(child()) == std::make_pair(340, 400); }));
-        EXPECT_EQ(sharedMemorySegments() - before, c.segmentsWhileOpen);
+        EXPECT_EQ(ownSharedSegments() - before, c.segmentsWhileOpen);
         plugin.setParameter(3, 0.0f);
         plugin.idle();
         plugin.close();
-        EXPECT_EQ(sharedMemorySegments(), before);
+        EXPECT_EQ(ownSharedSegments(), before);
     }
-    if (wasSet) setenv("RV47T_X11_NO_SHM", saved.c_str(), 1);
-    else unsetenv("RV47T_X11_NO_SHM");
 }
 
 } // namespace

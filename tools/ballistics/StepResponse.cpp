@@ -1,7 +1,7 @@
 #include "StepResponse.h"
 
 #include "effect/ChannelMode.h"
-#include "meter/VuBallistics.h"
+#include "meter/StereoBallistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +11,9 @@ namespace ballistics {
 
 namespace {
 
-constexpr meter::FrameTable kFrames = {4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
-
-// The block path of the meter: what processing does with one block of levels.
-void feedBlock(meter::VuBallistics& meter, const double* levels, std::size_t count) {
-    for (std::size_t n = 0; n < count; ++n) {
-        meter.feedLevel(levels[n]);
-    }
+// `count` levels into the left filter, in one run (the right one gets silence).
+void feedRun(meter::StereoBallistics& meters, const double* levels, std::size_t count) {
+    meters.feedRun(count, [levels](std::size_t n) { return meter::LevelPair{levels[n], 0.0}; });
 }
 
 } // namespace
@@ -53,22 +49,23 @@ StepResponse measureStepResponse(double sampleRate, std::size_t blockSize) {
         levels[n] = effect::levelsFor(effect::ChannelMode::leftRight, false, tone[n], 0.0).first;
     }
 
-    // The reference, frame by frame: every output is seen.
-    const auto rate = static_cast<float>(sampleRate);
-    meter::VuBallistics reference(rate, kFrames);
+    // The reference, frame by frame: every output is seen. The meter runs at the rate the host
+    // gives as a float.
+    const auto rate = static_cast<double>(static_cast<float>(sampleRate));
+    meter::StereoBallistics reference(rate);
     std::vector<double>& output = result.output;
     output.resize(frames);
     for (std::size_t n = 0; n < frames; ++n) {
-        reference.feedLevel(levels[n]);
-        output[n] = reference.level();
+        feedRun(reference, levels.data() + n, 1);
+        output[n] = reference.level(0);
     }
 
     // The block path, read where a draw could see it between blocks.
-    meter::VuBallistics blockFed(rate, kFrames);
+    meter::StereoBallistics blockFed(rate);
     for (std::size_t start = 0; start < frames; start += blockSize) {
         const std::size_t count = std::min(blockSize, frames - start);
-        feedBlock(blockFed, levels.data() + start, count);
-        if (blockFed.level() != output[start + count - 1]) {
+        feedRun(blockFed, levels.data() + start, count);
+        if (blockFed.level(0) != output[start + count - 1]) {
             result.blocksMatchReference = false;
         }
     }

@@ -3,22 +3,20 @@
 // mark the meter's frame table assigns to it.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "meter/MeterConstants.h"
 
 namespace skingen {
 
-inline constexpr int kNeedleFrameCount = 130;
+// The meter's own constants: the number of needle frames, the scale marks in VU decibels and the
+// needle frame that stands on each, and those of its level-to-frame mapping.
+using meter::kDbToLog;
+using meter::kMarkOffsetDb;
+using meter::kNeedleFrameCount;
+using meter::kNeedleFrames;
+using meter::kScaleMarksDb;
+
 inline constexpr double kFirstFrameDegrees = -43.5; // frame 0, the left stop
 inline constexpr double kLastFrameDegrees = 48.0;   // frame 129, the right stop
-
-// The meter's scale: marks in VU decibels and the needle frame that stands on each.
-inline constexpr std::array<double, 12> kScaleMarksDb{-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3, 3.5};
-inline constexpr std::array<std::uint32_t, 12> kNeedleFrames{4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
-
-// Constants of the meter's level-to-frame mapping.
-inline constexpr double kMarkOffsetDb = 0.8333333333333334;
-inline constexpr double kDbToLog = 0.11512925464970228;
 
 // Needle angle in degrees from vertical (negative: left) for a frame number; fractional frames
 // interpolate, because printed marks may fall between two frames.

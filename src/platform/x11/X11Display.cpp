@@ -1,11 +1,7 @@
-// The display table for X11 window ids, the sessions behind it, and the delivery of their events
-// to the software backend's windows and text field.
-#include "platform/x11/X11Backend.h"
+#include "platform/x11/X11Display.h"
 
-#include "platform/Window.h"
-#include "platform/headless/Headless.h"
-#include "platform/x11/X11EditFieldPainter.h"
-#include "platform/x11/X11Session.h"
+#include "platform/x11/X11Keymap.h"
+#include "platform/x11/X11Window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,29 +19,18 @@ namespace {
 constexpr int kConnectTimeoutMs = 500;
 constexpr uintptr_t kMaxWindowId = 0x1FFFFFFF;
 
-// The keys the field knows (X keysyms).
-enum : uint32_t {
-    kKeyBackSpace = 0xFF08, kKeyReturn = 0xFF0D, kKeyEscape = 0xFF1B, kKeyHome = 0xFF50,
-    kKeyLeft = 0xFF51, kKeyRight = 0xFF53, kKeyEnd = 0xFF57, kKeyPadEnter = 0xFF8D,
-    kKeyPadHome = 0xFF95, kKeyPadLeft = 0xFF96, kKeyPadRight = 0xFF98, kKeyPadEnd = 0xFF9C,
-    kKeyPadDelete = 0xFF9F, kKeyDelete = 0xFFFF,
-};
-
-struct Entry final : SessionEvents {
+// A host window: probed (no client yet), lent to the renderer, or given back while its events
+// are still being delivered (then it goes once the pump returns).
+struct Entry final : PointerQueue::Receiver {
     const void* handle = nullptr;
-    std::unique_ptr<Session> session;
-    const RvHeadlessClient* client = nullptr; // null until a stand-in attaches: a probe
+    std::unique_ptr<X11Window> window;
+    software::DisplayClient* client = nullptr;
     int pumping = 0;
     bool detached = false;
-    Window field = nullptr; // the text field drawn in our window
 
-    Window frameWindow() const {
-        return client ? headless::firstChild(static_cast<Window>(client->context)) : nullptr;
-    }
-    void buttonPressed(int32_t x, int32_t y, int button) override;
-    void keyPressed(uint32_t keysym) override;
+    void pressed(int32_t x, int32_t y, uint32_t button) override;
+    void keyed(uint32_t keysym) override;
     void focusLost() override;
-    void redrawField();
 };
 
 std::vector<std::unique_ptr<Entry>>& entries() {
@@ -68,115 +53,54 @@ void erase(Entry* e) {
     std::erase_if(entries(), [e](const auto& p) { return p.get() == e; });
 }
 
-void overlayField(std::vector<uint32_t>& pixels, int32_t width, int32_t height, void* context) {
-    const auto* e = static_cast<const Entry*>(context);
-    Window window = e->frameWindow();
-    if (!e->field || !window) return;
-    const IRect r = windowScreenRect(window);
-    paintEditField(e->field, pixels, width, height, r.left, r.top);
-}
-
-void Entry::redrawField() {
-    if (!detached) session->represent(field ? &overlayField : nullptr, this);
-}
-
-void Entry::buttonPressed(int32_t x, int32_t y, int button) {
-    Window window = frameWindow();
-    if (!window) return;
+void Entry::pressed(int32_t x, int32_t y, uint32_t button) {
+    if (!client) return;
     pointerEntry = this;
+    x += window->childX();
+    y += window->childY();
     switch (button) {
-    case 1: headless::press(window, x, y, headless::Button::Primary); break;
-    case 2: headless::press(window, x, y, headless::Button::Middle); break;
-    case 3: headless::press(window, x, y, headless::Button::Secondary); break;
-    case 4: headless::turnWheel(window, x, y, 120); break; // away from the user
-    case 5: headless::turnWheel(window, x, y, -120); break;
-    default: break;
-    }
-}
-
-void Entry::keyPressed(uint32_t keysym) {
-    if (!field || headless::focusedEditField() != field) return;
-    switch (keysym) {
-    case kKeyReturn:
-    case kKeyPadEnter: headless::pressKey(headless::EditKey::Enter); break;
-    case kKeyEscape: headless::cancelEditField(); break;
-    case kKeyBackSpace: headless::pressKey(headless::EditKey::Backspace); break;
-    case kKeyDelete:
-    case kKeyPadDelete: headless::pressKey(headless::EditKey::Delete); break;
-    case kKeyLeft:
-    case kKeyPadLeft: headless::pressKey(headless::EditKey::Left); break;
-    case kKeyRight:
-    case kKeyPadRight: headless::pressKey(headless::EditKey::Right); break;
-    case kKeyHome:
-    case kKeyPadHome: headless::pressKey(headless::EditKey::Home); break;
-    case kKeyEnd:
-    case kKeyPadEnd: headless::pressKey(headless::EditKey::End); break;
+    case 1:
+        client->pointerPressed(x, y, software::PointerButton::Primary);
+        break;
+    case 2:
+        client->pointerPressed(x, y, software::PointerButton::Middle);
+        break;
+    case 3:
+        client->pointerPressed(x, y, software::PointerButton::Secondary);
+        break;
+    case 4:
+        client->wheelTurned(x, y, 1);
+        break; // away from the user
+    case 5:
+        client->wheelTurned(x, y, -1);
+        break;
     default:
-        // The characters a label holds: printable ASCII and Latin-1 (keysyms equal their codes).
-        if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
-            const char text[2] = {char(keysym), 0};
-            headless::typeText(text);
-        }
         break;
     }
-    if (field) redrawField(); // still open: show the change
+}
+
+void Entry::keyed(uint32_t keysym) {
+    if (!client) return;
+    if (const auto input = fieldInput(keysym)) client->keyPressed(*input);
 }
 
 void Entry::focusLost() {
-    if (field && headless::focusedEditField() == field) headless::setKeyboardFocus(nullptr);
+    if (client) client->keyboardFocusLost();
 }
 
-// The display table.
-
-int isWindow(const void* handle) {
-    if (Entry* e = find(handle)) return e->session->usable() ? 1 : 0;
-    const uintptr_t id = reinterpret_cast<uintptr_t>(handle);
-    if (id == 0 || id > kMaxWindowId) return 0;
-    // One probe at a time: an earlier one that no stand-in took is dropped.
-    std::erase_if(entries(), [](const auto& p) { return !p->client && !p->pumping; });
-    auto session = Session::open(uint32_t(id), kConnectTimeoutMs);
-    if (!session) return 0;
-    auto entry = std::make_unique<Entry>();
-    entry->handle = handle;
-    entry->session = std::move(session);
-    entries().push_back(std::move(entry));
-    return 1;
+// Reads and delivers the waiting events of the host window, then the renderer's paint requests
+// there; never blocks. Inside a mouse loop of an event delivered here, only the pointer state and
+// paint move on.
+void pump(Entry* e) {
+    if (!e->client) return;
+    const bool deliver = e->pumping == 0;
+    ++e->pumping;
+    e->window->readEvents(*e, deliver);
+    if (e->client) e->client->paintPending();
+    if (--e->pumping == 0 && e->detached) erase(e);
 }
 
-int windowSize(const void* handle, int32_t* width, int32_t* height) {
-    Entry* e = find(handle);
-    int32_t w = 0, h = 0;
-    if (!e || !width || !height || !e->session->hostSize(w, h)) return 0;
-    *width = w;
-    *height = h;
-    return 1;
-}
-
-int resizeWindow(const void* handle, int32_t width, int32_t height) {
-    Entry* e = find(handle);
-    return e && e->session->resizeHost(width, height) ? 1 : 0;
-}
-
-uint32_t clockTicks() { return tickCount(); }
-void clockSleep(uint32_t milliseconds) { sleep(milliseconds); }
-
-void present(const void* handle, int32_t x, int32_t y, int32_t width, int32_t height,
-             const uint32_t* pixels, int32_t stride) {
-    if (Entry* e = find(handle))
-        e->session->present(x, y, width, height, pixels, stride, e->field ? &overlayField : nullptr, e);
-}
-
-int attach(const void* handle, const RvHeadlessClient* client) {
-    Entry* e = find(handle);
-    if (!e || e->client || !client) return 0;
-    e->client = client;
-    attachedCount.fetch_add(1);
-    return 1;
-}
-
-void detach(const void* handle, const RvHeadlessClient* client) {
-    Entry* e = find(handle);
-    if (!e || e->client != client) return;
+void detach(Entry* e) {
     e->detached = true;
     e->client = nullptr;
     attachedCount.fetch_sub(1);
@@ -184,92 +108,107 @@ void detach(const void* handle, const RvHeadlessClient* client) {
     if (e->pumping == 0) erase(e); // else the pump ends it when it returns
 }
 
-const RvHeadlessDisplay table = {
-    kHeadlessDisplayVersion, sizeof(RvHeadlessDisplay), &isWindow, &windowSize, &resizeWindow,
-    &clockTicks, &clockSleep, &present, &attach, &detach,
+class HostWindow final : public software::DisplayWindow {
+public:
+    explicit HostWindow(Entry& entry) : entry(entry) {}
+    ~HostWindow() override { detach(&entry); }
+
+    bool size(int32_t& width, int32_t& height) override {
+        return entry.window->hostSize(width, height);
+    }
+    bool resize(int32_t width, int32_t height) override {
+        return entry.window->resizeHost(width, height);
+    }
+    void present(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                 int32_t stride) override {
+        entry.window->present(x, y, width, height, pixels, stride);
+    }
+    // The host sees its child at once, before the first paint.
+    void windowCreated(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                       int32_t stride) override {
+        present(x, y, width, height, pixels, stride);
+    }
+    // May end with this object gone (the editor closed in answer to an event): nothing after.
+    void pump() override { x11::pump(&entry); }
+    int eventDescriptor() const override { return entry.window->descriptor(); }
+    void takeKeyboardFocus() override { entry.window->takeFocus(); }
+    void returnKeyboardFocus() override { entry.window->returnFocus(); }
+
+private:
+    Entry& entry;
 };
 
-Entry* entryOfField(Window field) {
-    for (auto& e : entries())
-        if (e->field == field && !e->detached) return e.get();
-    return nullptr;
-}
+class X11Display final : public software::Display {
+public:
+    bool vouchesFor(const void* handle) override {
+        if (Entry* e = find(handle)) return e->window->usable();
+        const uintptr_t id = reinterpret_cast<uintptr_t>(handle);
+        if (id == 0 || id > kMaxWindowId) return false;
+        // One probe at a time: an earlier one that no stand-in took is dropped.
+        std::erase_if(entries(), [](const auto& p) { return !p->client && !p->pumping; });
+        auto window = X11Window::open(uint32_t(id), kConnectTimeoutMs);
+        if (!window) return false;
+        auto entry = std::make_unique<Entry>();
+        entry->handle = handle;
+        entry->window = std::move(window);
+        entries().push_back(std::move(entry));
+        return true;
+    }
+
+    std::unique_ptr<software::DisplayWindow> attach(const void* handle,
+                                                    software::DisplayClient& client) override {
+        Entry* e = find(handle);
+        if (!e || e->client) return nullptr;
+        e->client = &client;
+        attachedCount.fetch_add(1);
+        return std::make_unique<HostWindow>(*e);
+    }
+
+    software::SessionClaim sessionClaim() const override {
+        return attachedCount.load() > 0 ? software::SessionClaim::Screen
+                                        : software::SessionClaim::None;
+    }
+
+    uint32_t tickCount() override {
+        using namespace std::chrono;
+        return uint32_t(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+
+    void sleep(uint32_t milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    // The buttons and modifiers, or the pointer position in the host window, as the server's
+    // events in their order give them to a mouse loop (PointerQueue).
+    RawMouseState pointerButtons() override {
+        Entry* e = pointerOwner();
+        return e ? e->window->readButtons() : RawMouseState{};
+    }
+
+    void pointerPosition(int32_t& x, int32_t& y) override {
+        x = y = 0;
+        if (Entry* e = pointerOwner()) {
+            e->window->readPosition(x, y);
+            x += e->window->childX();
+            y += e->window->childY();
+        }
+    }
+
+private:
+    static Entry* pointerOwner() {
+        if (pointerEntry) return pointerEntry;
+        for (auto& candidate : entries())
+            if (candidate->client) return candidate.get();
+        return nullptr;
+    }
+};
 
 } // namespace
 
-const RvHeadlessDisplay* display() { return &table; }
-
-bool active() { return attachedCount.load() > 0; }
-
-uint32_t tickCount() {
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void sleep(uint32_t milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-Entry* pointerOwner() {
-    if (pointerEntry) return pointerEntry;
-    for (auto& candidate : entries())
-        if (candidate->client) return candidate.get();
-    return nullptr;
-}
-
-void pointerButtons(RawMouseState& state) {
-    if (Entry* e = pointerOwner()) state = e->session->readButtons();
-}
-
-void pointerPosition(int& x, int& y) {
-    Entry* e = pointerOwner();
-    if (!e) return;
-    int32_t px = 0, py = 0;
-    e->session->readPosition(px, py);
-    int32_t left = 0, top = 0;
-    if (Window window = e->frameWindow()) {
-        const IRect r = windowScreenRect(window);
-        left = r.left;
-        top = r.top;
-    }
-    x = left + px;
-    y = top + py;
-}
-
-void processEvents(const void* handle) {
-    Entry* e = find(handle);
-    if (!e || !e->client) return;
-    // Inside a mouse loop of an event delivered here, only the pointer state and paint move on.
-    const bool deliver = e->pumping == 0;
-    ++e->pumping;
-    e->session->readEvents(*e, deliver);
-    if (!e->detached && e->client) e->client->pump(e->client->context);
-    if (--e->pumping == 0 && e->detached) erase(e);
-}
-
-void editFieldOpened(Window field) {
-    headless::EditFieldInfo info;
-    if (!headless::editFieldInfo(field, info)) return;
-    for (auto& e : entries()) {
-        Window window = e->frameWindow();
-        if (!window || e->detached) continue;
-        const IRect r = windowScreenRect(window);
-        if (info.screenRect.left < r.left || info.screenRect.left >= r.right ||
-            info.screenRect.top < r.top || info.screenRect.top >= r.bottom)
-            continue;
-        e->field = field;
-        e->session->takeFocus();
-        e->redrawField();
-        return;
-    }
-}
-
-void editFieldClosed(Window field) {
-    if (Entry* e = entryOfField(field)) {
-        e->field = nullptr;
-        e->session->returnFocus();
-        e->redrawField();
-    }
+software::Display& display() {
+    static X11Display instance;
+    return instance;
 }
 
 } // namespace platform::x11

@@ -1,0 +1,79 @@
+// An editor's window on an X server: our own connection, the child window we make in the host's
+// window, the pictures we send it (only the tiles that changed) and the events we read from it.
+#pragma once
+
+#include "platform/Graphics.h"
+#include "platform/x11/X11ImageSender.h"
+#include "platform/x11/X11Keymap.h"
+#include "platform/x11/X11PointerQueue.h"
+#include "platform/x11/X11TileDiff.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::x11 {
+
+class X11Window {
+public:
+    // A window for the host window `id`, or null: no display, a server that does not answer
+    // within `timeoutMs`, an id that names no window there, or a screen whose pixels are not
+    // 32-bit words of 24-bit colour (all servers of today's desktops have them).
+    static std::unique_ptr<X11Window> open(uint32_t id, int timeoutMs);
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    // The host window and the connection still stand.
+    bool usable() const { return !broken && !hostGone; }
+    bool hostSize(int32_t& width, int32_t& height) const;
+    bool resizeHost(int32_t width, int32_t height);
+    int descriptor() const;
+
+    // The picture of the window at (x, y) in the host window: the child window follows its place
+    // and size, and only the parts that differ from what the server shows are sent.
+    void present(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                 int32_t stride);
+    // Where the child window lies in the host window.
+    int32_t childX() const { return place[0]; }
+    int32_t childY() const { return place[1]; }
+
+    // Reads the waiting events without blocking. With `deliver`, input events are delivered in
+    // their order; without (a mouse loop of a delivered press is running), they wait.
+    void readEvents(PointerQueue::Receiver& receiver, bool deliver);
+    // The pointer as a mouse loop sees it (PointerQueue), in the child window's coordinates.
+    const RawMouseState& readButtons();
+    void readPosition(int32_t& x, int32_t& y);
+
+    // The keyboard focus to the child window, and back to where it was.
+    void takeFocus();
+    void returnFocus();
+
+private:
+    X11Window() = default;
+    bool check(); // false once the connection failed: nothing more is sent
+    void makeChild(int32_t x, int32_t y, int32_t width, int32_t height);
+    void send(const std::vector<IRect>& areas);
+    void drain();
+    void handle(xcb_generic_event_t* event);
+    void sendExposed();
+    void loadKeymap();
+
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+    Keymap keymap;
+    uint32_t host = 0, child = 0, gc = 0;
+    bool broken = false, hostGone = false, childGone = false;
+    std::unique_ptr<ImageSender> sender;
+    int32_t hostWidth = 0, hostHeight = 0;
+    int32_t place[4] = {0, 0, 0, 0}; // child x, y, width, height
+    TileDiff shown;
+    std::vector<IRect> exposed;
+    PointerQueue pointer;
+    uint32_t focusBefore = 0;
+    bool focusTaken = false;
+};
+
+} // namespace platform::x11
