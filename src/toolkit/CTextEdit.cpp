@@ -83,6 +83,7 @@ void CTextEdit::takeFocus(CDrawContext* context) {
         vendor[kHostVendorStringSize - 1] = 0;
     }
     setup.owner = std::strcmp(vendor, "MAGIX") == 0 ? frameWindow : nullptr;
+    setup.over = frameWindow;
     setup.width = r.width();
     setup.height = r.height();
     setup.text = text;

@@ -138,6 +138,19 @@ std::vector<std::uint32_t> XServer::image(xcb_window_t window) {
     return pixels;
 }
 
+std::uint32_t XServer::pixelOnceItIs(xcb_window_t window, int x, int y, bool white) {
+    std::uint32_t pixel = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto pixels = image(window);
+        const auto [width, height] = size(window);
+        if (pixels.empty() || x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
+        pixel = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        if ((pixel == 0xFFFFFF) == white) break;
+        usleep(20000);
+    }
+    return pixel;
+}
+
 xcb_window_t XServer::inputFocus() {
     auto f = owned(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));

@@ -64,6 +64,10 @@ public:
     std::pair<int, int> screenOrigin(xcb_window_t window);
     // The window's pixels as 0x00RRGGBB, top-down rows; empty when it cannot be read.
     std::vector<std::uint32_t> image(xcb_window_t window);
+    // One pixel of the window, read until it is white (or, with `white` false, anything else) or
+    // a generous while has passed: the server handles the plug-in's requests on the plug-in's
+    // connection, a moment after the plug-in made them. 0xFFFFFFFF outside the window.
+    std::uint32_t pixelOnceItIs(xcb_window_t window, int x, int y, bool white);
     xcb_window_t inputFocus();
     void focus(xcb_window_t window);
 
