@@ -59,6 +59,19 @@ protected:
         return false;
     }
     bool fieldOpen() { return server.inputFocus() == child(); }
+    // The editor's picture as the server shows it, once two reads an idle apart agree.
+    std::vector<uint32_t> settledPicture() {
+        std::vector<uint32_t> last;
+        for (int i = 0; i < 50; ++i) {
+            plugin.idle();
+            server.sync();
+            std::vector<uint32_t> now = server.image(child());
+            if (!now.empty() && now == last) return now;
+            last = std::move(now);
+            usleep(10000);
+        }
+        return last;
+    }
     void openShown() {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.idle();
@@ -245,6 +258,15 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
          "Mix"},
         {"another window taking the focus accepts",
          [this](XServer& s, uint32_t) { s.type("Mix"); s.focus(window); }, "Mix", window},
+        // As in the Windows field; without it the key typed an "a".
+        {"Control+A selects the whole text",
+         [](XServer& s, uint32_t) { s.tap(kEnd); s.chord(kControlL, 'a'); s.type("Z"); s.tap(kReturn); },
+         "Z"},
+        {"Control and Alt with a key type nothing",
+         [](XServer& s, uint32_t) {
+             s.tap(kEnd); s.chord(kControlL, 'v'); s.chord(kAltL, 'b'); s.chord(kControlL, 'x');
+             s.chord(kControlL, '1'); s.tap(kReturn); },
+         "Old"},
     };
     openShown();
     for (const auto& c : cases) {
@@ -269,35 +291,87 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
     }
 }
 
-// The server handles the plug-in's requests on the plug-in's connection: its picture is read
-// until it shows what is expected (or a generous while has passed).
-uint32_t pixelOnceItIs(XServer& server, uint32_t window, int x, int y, bool white) {
-    uint32_t pixel = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto image = server.image(window);
-        const auto [width, height] = server.size(window);
-        if (image.empty() || x >= width || y >= height) return 0xFFFFFFFF;
-        pixel = image[size_t(y) * size_t(width) + size_t(x)];
-        if ((pixel == 0xFFFFFF) == white) break;
-        usleep(20000);
+// A key typed with the pointer over the editor goes to the host's window (its shortcuts, its
+// transport), unless the label's field is open: then the field has it, and the host sees none.
+TEST_F(X11Editor, KeysReachTheHostUnlessTheLabelFieldIsOpen) {
+    openShown();
+    const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(server.connection(), window, XCB_CW_EVENT_MASK, &keys);
+    server.focus(window); // as a window manager gives the host's window the focus
+    const auto keysOfTheHost = [&] {
+        plugin.idle(2);
+        server.sync();
+        int count = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(server.connection())) {
+            if ((event->response_type & 0x7F) == XCB_KEY_PRESS &&
+                reinterpret_cast<xcb_key_press_event_t*>(event)->event == window)
+                ++count;
+            std::free(event);
+        }
+        return count;
+    };
+    keysOfTheHost(); // nothing waiting before
+    server.moveTo(child(), kBackgroundX, kBackgroundY);
+    server.type("qw");
+    EXPECT_EQ(keysOfTheHost(), 2) << "keys over the editor, field closed";
+
+    server.click(child(), kLabelX, kLabelY);
+    ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
+    server.type("ab");
+    server.tap(kReturn);
+    ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
+    EXPECT_EQ(plugin.label(), "ab");
+    EXPECT_EQ(keysOfTheHost(), 0) << "keys typed into the field";
+
+    server.moveTo(child(), kBackgroundX, kBackgroundY);
+    server.tap('e');
+    EXPECT_EQ(keysOfTheHost(), 1) << "the field closed again";
+}
+
+// Where another window covered the editor, an X server without backing store leaves what covered
+// it until the editor draws there again: the editor answers the Expose events with its picture.
+TEST_F(X11Editor, ItsPictureComesBackWhereAnotherWindowCoveredIt) {
+    openShown();
+    const std::vector<uint32_t> before = settledPicture();
+    ASSERT_FALSE(before.empty());
+    const auto [left, top] = server.screenOrigin(child());
+    const struct {
+        const char* what;
+        int x, y, width, height;
+    } covers[] = {
+        {"a window over the middle", 20, 40, 150, 200},
+        {"a window over all of it and beyond", -10, -10, 300, 350},
+        {"a window over a corner", 200, 250, 100, 100},
+    };
+    for (const auto& c : covers) {
+        SCOPED_TRACE(c.what);
+        const xcb_window_t cover =
+            server.createWindow(left + c.x, top + c.y, c.width, c.height, 0xFF00FF);
+        plugin.idle();
+        ASSERT_NE(server.image(child()), before) << "the cover shows over the editor";
+        server.destroyWindow(cover);
+        const std::vector<uint32_t> after = settledPicture();
+        ASSERT_EQ(after.size(), before.size());
+        long differing = 0;
+        for (size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
+        EXPECT_EQ(differing, 0) << "pixels that still show the cover";
     }
-    return pixel;
 }
 
 TEST_F(X11Editor, TheOpenFieldIsDrawnOverTheLabelAndGoesWithIt) {
     openShown();
     const int cornerX = 20, cornerY = 153; // the label's top-left pixel
-    const uint32_t label = pixelOnceItIs(server, child(), cornerX, cornerY, false);
+    const uint32_t label = server.pixelOnceItIs(child(), cornerX, cornerY, false);
     ASSERT_NE(label, 0xFFFFFFu);
-    const uint32_t beside = pixelOnceItIs(server, child(), cornerX - 1, cornerY, false);
+    const uint32_t beside = server.pixelOnceItIs(child(), cornerX - 1, cornerY, false);
     server.click(child(), kLabelX, kLabelY);
     ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
-    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
-    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX - 1, cornerY, false), beside)
+    EXPECT_EQ(server.pixelOnceItIs(child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
+    EXPECT_EQ(server.pixelOnceItIs(child(), cornerX - 1, cornerY, false), beside)
         << "nothing beside it";
     server.tap(kEscape);
     ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
-    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, false), label) << "the label again";
+    EXPECT_EQ(server.pixelOnceItIs(child(), cornerX, cornerY, false), label) << "the label again";
 }
 
 TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {

@@ -58,9 +58,9 @@ XServer::XServer() {
 
 XServer::~XServer() { xcb_disconnect(connection_); }
 
-xcb_window_t XServer::createWindow(int x, int y, int width, int height) {
+xcb_window_t XServer::createWindow(int x, int y, int width, int height, std::uint32_t pixel) {
     const xcb_window_t w = xcb_generate_id(connection_);
-    const std::uint32_t values[1] = {screen_->black_pixel};
+    const std::uint32_t values[1] = {pixel};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, w, root_, std::int16_t(x),
                       std::int16_t(y), std::uint16_t(width), std::uint16_t(height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL,
@@ -208,6 +208,12 @@ void XServer::tap(std::uint32_t keysym) {
     xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     if (shifted) key(kShiftL, false);
     sync();
+}
+
+void XServer::chord(std::uint32_t modifier, std::uint32_t keysym) {
+    key(modifier, true);
+    tap(keysym);
+    key(modifier, false);
 }
 
 void XServer::type(const std::string& text) {

@@ -24,6 +24,7 @@ enum Key : std::uint32_t {
     kEnd = 0xff57,
     kShiftL = 0xffe1,
     kControlL = 0xffe3,
+    kAltL = 0xffe9,
     kDelete = 0xffff,
 };
 
@@ -44,8 +45,9 @@ public:
     xcb_connection_t* connection() const { return connection_; }
     xcb_window_t root() const { return root_; }
 
-    // A mapped top-level window at (x, y) of the screen.
-    xcb_window_t createWindow(int x, int y, int width, int height);
+    // A mapped top-level window at (x, y) of the screen, filled with `pixel` (0x00RRGGBB on the
+    // 24-bit screens of the tests).
+    xcb_window_t createWindow(int x, int y, int width, int height, std::uint32_t pixel = 0);
     void destroyWindow(xcb_window_t window);
     void resizeWindow(xcb_window_t window, int width, int height);
     xcb_pixmap_t createPixmap();
@@ -78,6 +80,8 @@ public:
     void click(xcb_window_t window, int x, int y, int number = 1);
     void key(std::uint32_t keysym, bool down);
     void tap(std::uint32_t keysym);
+    // A key tapped while a modifier key (Control, Alt) is held.
+    void chord(std::uint32_t modifier, std::uint32_t keysym);
     // Latin-1 characters, whose keysyms equal their codes.
     void type(const std::string& text);
     // Waits until the server has carried out everything sent so far.

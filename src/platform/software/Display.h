@@ -21,8 +21,8 @@
 
 namespace platform::software {
 
-// The editing keys a text field takes.
-enum class FieldKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End };
+// The editing keys a text field takes (SelectAll: Control+A).
+enum class FieldKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End, SelectAll };
 
 // A key as a display hands it to the open text field: an editing key, a character (Windows-1252
 // code), or the end of the edit without its changes (what Escape does on an X server).

@@ -252,6 +252,10 @@ void pressFieldKey(FieldKey key) {
     case FieldKey::End:
         s.selectionStart = s.selectionEnd = int(f->text.size());
         break;
+    case FieldKey::SelectAll:
+        s.selectionStart = 0;
+        s.selectionEnd = int(f->text.size());
+        break;
     }
     showChange(*f);
 }

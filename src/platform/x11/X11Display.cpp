@@ -29,7 +29,7 @@ struct Entry final : PointerQueue::Receiver {
     bool detached = false;
 
     void pressed(int32_t x, int32_t y, uint32_t button) override;
-    void keyed(uint32_t keysym) override;
+    void keyed(uint32_t keysym, uint16_t state) override;
     void focusLost() override;
 };
 
@@ -79,9 +79,9 @@ void Entry::pressed(int32_t x, int32_t y, uint32_t button) {
     }
 }
 
-void Entry::keyed(uint32_t keysym) {
+void Entry::keyed(uint32_t keysym, uint16_t state) {
     if (!client) return;
-    if (const auto input = fieldInput(keysym)) client->keyPressed(*input);
+    if (const auto input = fieldInput(keysym, state)) client->keyPressed(*input);
 }
 
 void Entry::focusLost() {

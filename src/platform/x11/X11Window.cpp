@@ -12,6 +12,13 @@ namespace {
 
 constexpr uint32_t kMaxWindowId = 0x1FFFFFFF; // X resource ids have 29 bits
 constexpr int kSettleMs = 100; // the longest a close waits for the server to let go of segments
+// The child window's events. Keys only while the text field is open: otherwise a key typed with
+// the pointer over the editor would go to us and be lost, instead of reaching the host's window
+// (its shortcuts, its transport).
+constexpr uint32_t kChildEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
+                                  XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr uint32_t kChildEventsWithKeys = kChildEvents | XCB_EVENT_MASK_KEY_PRESS;
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 template <class Reply> ReplyPtr<Reply> owned(Reply* reply) { return {reply, &std::free}; }
@@ -113,10 +120,7 @@ void X11Window::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
     // The screen's own depth and visual, whatever the host window uses: then our pixels fit.
     const uint32_t values[4] = {
         XCB_BACK_PIXMAP_NONE, 0,
-        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-            XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_KEY_PRESS |
-            XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-        screen->default_colormap};
+        kChildEvents, screen->default_colormap};
     xcb_create_window(connection, screen->root_depth, child, host, int16_t(x), int16_t(y),
                       uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual,
@@ -283,6 +287,8 @@ void X11Window::takeFocus() {
     if (!usable() || !child || focusTaken) return;
     auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     focusBefore = reply ? reply->focus : uint32_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    // Keys while the field is open, and the focus that brings them.
+    xcb_change_window_attributes(connection, child, XCB_CW_EVENT_MASK, &kChildEventsWithKeys);
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, child, XCB_CURRENT_TIME);
     xcb_flush(connection);
     focusTaken = true;
@@ -293,6 +299,7 @@ void X11Window::returnFocus() {
     if (!focusTaken) return;
     focusTaken = false;
     if (!check() || childGone) return;
+    xcb_change_window_attributes(connection, child, XCB_CW_EVENT_MASK, &kChildEvents);
     // Only while the focus is still ours: the user may have given it to another window.
     auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     if (reply && reply->focus == child) {
