@@ -40,6 +40,11 @@ int frameWindowClassUseCount();
 
 // A visible child window of `parent` at (0, 0); null when it cannot be made.
 Window createFrameWindow(Window parent, int width, int height, WindowEvents* events);
+// A parent for which createFrameWindow made no window only because its window system had not
+// answered in time (an X server slow to take a new connection): true once it has answered since,
+// so that a window made now may come up. Looked at without waiting; always false where a parent
+// is known at once (Win32).
+bool parentWindowAnswered(Window parent);
 // Clears the window's link to its owner, then destroys it.
 void destroyFrameWindow(Window window);
 

@@ -19,16 +19,18 @@ CFrame::CFrame(const CRect& size, void* systemWindow, CFrameEditor* frameEditor)
     oleReady = platform::oleInitialize();
     oleThread = std::this_thread::get_id();
     imageLibrary = platform::loadImageLibrary();
-    if (parentWindow) {
-        platform::acquireFrameWindowClass();
-        window = platform::createFrameWindow(static_cast<platform::Window>(parentWindow),
-                                             size.width(), size.height(), &windowEvents);
-        if (window) {
-            holdsWindowClass = true;
-            setDropActive(true);
-        } else {
-            platform::releaseFrameWindowClass(); // nothing holds the class
-        }
+    if (parentWindow) makeWindow();
+}
+
+void CFrame::makeWindow() {
+    platform::acquireFrameWindowClass();
+    window = platform::createFrameWindow(static_cast<platform::Window>(parentWindow),
+                                         viewRect.width(), viewRect.height(), &windowEvents);
+    if (window) {
+        holdsWindowClass = true;
+        setDropActive(true);
+    } else {
+        platform::releaseFrameWindowClass(); // nothing holds the class
     }
 }
 
@@ -185,6 +187,11 @@ bool CFrame::close() { return false; }
 bool CFrame::isOpen() const { return openFlag; }
 
 void CFrame::idle() {
+    // A parent whose window system was too slow to answer when the frame was made gets the
+    // frame's window once it has answered; the window's first paint request draws all of it.
+    if (!window && parentWindow &&
+        platform::parentWindowAnswered(static_cast<platform::Window>(parentWindow)))
+        makeWindow();
     if (!openFlag || firstDraw || !isDirty()) return;
     CDrawContext* context = createDrawContext();
     update(context);

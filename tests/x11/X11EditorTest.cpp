@@ -1,6 +1,7 @@
 // The .so's editor in a host's X11 window, as a Linux host drives it: a child window of the
 // host's, input through the server (XTEST), the text field, and every parent or display the
 // editor cannot use answered with 0 and no crash.
+#include "FakeServers.h"
 #include "PluginInstance.h"
 #include "Process.h"
 #include "VstHost.h"
@@ -8,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -132,49 +132,16 @@ TEST_F(X11Editor, ParentsThatNameNoWindowGetNoEditorOnScreen) {
     openShown();
 }
 
-// A UNIX socket that takes connections and never answers, as a hung X server would.
-class SilentServer {
-public:
-    SilentServer() {
-        for (int n = 700; n < 800 && fd < 0; ++n) {
-            path = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(path.c_str(), F_OK) == 0) continue;
-            fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-            if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-                listen(fd, 8) != 0) {
-                ::close(fd);
-                fd = -1;
-                continue;
-            }
-            display = ":" + std::to_string(n);
-        }
-    }
-    ~SilentServer() {
-        if (fd >= 0) {
-            ::close(fd);
-            unlink(path.c_str());
-        }
-    }
-    std::string display;
-
-private:
-    int fd = -1;
-    std::string path;
-};
-
 TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
     SilentServer silent;
-    ASSERT_FALSE(silent.display.empty());
+    ASSERT_FALSE(silent.display().empty());
     const struct {
         const char* what;
         std::string display;
     } cases[] = {
         {"DISPLAY unset", ""},
         {"DISPLAY naming no server", ":799"},
-        {"DISPLAY naming a server that never answers", silent.display},
+        {"DISPLAY naming a server that never answers", silent.display()},
         {"DISPLAY that is no display name", "not a display"},
     };
     // The editor's own opening (images, fonts) takes its time on a slow build; what the display
@@ -194,6 +161,33 @@ TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
         plugin.close();
     }
     openShown(); // the display is back
+}
+
+// A live server that is slow to take a new connection (a busy machine) leaves the editor without a
+// window at the opening; the editor gets it at an idle once the server has answered, whole, and no
+// idle waits for the server meanwhile.
+TEST_F(X11Editor, AServerSlowToAnswerGetsTheEditorOnceItAnswers) {
+    StallingServer slow(1500);
+    ASSERT_FALSE(slow.display().empty());
+    ScopedEnvironment variable("DISPLAY", slow.display().c_str());
+    EXPECT_EQ(plugin.open(window), 0) << "no window while the server has not answered";
+    EXPECT_EQ(child(), 0u);
+    std::chrono::steady_clock::duration longest{};
+    int idles = 0;
+    while (child() == 0 && idles < 500) { // 10 s at most
+        const auto start = std::chrono::steady_clock::now();
+        plugin.idle();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        ++idles;
+        usleep(20000);
+    }
+    ASSERT_NE(child(), 0u) << "the editor never came on screen";
+    EXPECT_GT(idles, 20) << "the window came before the server answered";
+    EXPECT_LT(longest, std::chrono::milliseconds(400)) << "an idle waited for the server";
+    const std::vector<uint32_t> late = settledPicture();
+    plugin.close();
+    openShown();
+    EXPECT_EQ(settledPicture(), late) << "the late editor's picture is the editor's";
 }
 
 TEST_F(X11Editor, TheHostDestroyingItsWindowFirstLeavesTheEditorToCloseCleanly) {

@@ -107,6 +107,10 @@ public:
     // Lends the window (after vouchesFor answered true) to the renderer, which `client` stands
     // for; null when it cannot be lent.
     virtual std::unique_ptr<DisplayWindow> attach(const void* handle, DisplayClient& client) = 0;
+    // Whether vouchesFor, asked again now, may vouch for a handle it turned down only because the
+    // display had not answered yet (an X server slow to take a connection). Looked at without
+    // waiting, at the idle of an editor that still has no window.
+    virtual bool answeredSince(const void* /*handle*/) { return false; }
 
     virtual SessionClaim sessionClaim() const = 0;
     // The millisecond clock (wrapping), and a sleep on it.

@@ -135,6 +135,13 @@ Window createFrameWindow(Window parent, int width, int height, WindowEvents* eve
     return w;
 }
 
+bool parentWindowAnswered(Window parent) {
+    if (!parent || windowIsLive(parent)) return false;
+    for (software::Display* d : software::displays())
+        if (d->answeredSince(parent)) return true;
+    return false;
+}
+
 void destroyFrameWindow(Window window) {
     if (!windowIsLive(window)) return;
     window->events = nullptr;

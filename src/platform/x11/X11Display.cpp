@@ -1,11 +1,14 @@
 #include "platform/x11/X11Display.h"
 
+#include "platform/x11/X11Connect.h"
 #include "platform/x11/X11Keymap.h"
+#include "platform/x11/X11ServerProbe.h"
 #include "platform/x11/X11Window.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,10 +17,59 @@ namespace platform::x11 {
 namespace {
 
 // A display where nothing listens fails at once. One that takes the connection but does not
-// answer the setup is given up after this long: long enough for a live server on a busy machine
-// (a DAW playing a session) to be scheduled, short enough not to freeze the host for long.
+// answer the setup within this time leaves the editor without a window for now: long enough for a
+// live server on a busy machine (a DAW playing a session) to be scheduled, short enough not to
+// freeze the host for long. The editor gets its window at a later idle, once the server answers.
 constexpr int kConnectTimeoutMs = 500;
 constexpr uintptr_t kMaxWindowId = 0x1FFFFFFF;
+constexpr size_t kMaxWaiting = 64; // editors remembered as waiting for a late server
+
+// Whether the X server at $DISPLAY answers a new connection. A server that has not answered in
+// time is not given up: its probe stays (one for every editor that waits), the host windows that
+// asked wait for it, and their editors look again at idle, without waiting, until it answers or
+// fails. While it is late, an editor that asks does not wait either: it joins the others.
+class ServerAnswer {
+public:
+    bool answers(const void* handle) {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name || (late && late->display() != name)) forget();
+        if (!name || !*name) return false;
+        ServerProbe::State state;
+        if (late) {
+            state = late->wait(0);
+        } else {
+            auto probe = std::make_unique<ServerProbe>(name);
+            state = probe->wait(kConnectTimeoutMs);
+            if (state == ServerProbe::State::Waiting) late = std::move(probe);
+        }
+        std::erase(waiting, handle);
+        if (state == ServerProbe::State::Waiting) {
+            if (waiting.size() >= kMaxWaiting) waiting.erase(waiting.begin());
+            waiting.push_back(handle);
+            return false;
+        }
+        if (state == ServerProbe::State::Failed || waiting.empty()) forget();
+        return state == ServerProbe::State::Answered;
+    }
+
+    // The host window waited for a late server that has answered since.
+    bool answeredSince(const void* handle) {
+        if (!late || std::find(waiting.begin(), waiting.end(), handle) == waiting.end())
+            return false;
+        const ServerProbe::State state = late->wait(0);
+        if (state == ServerProbe::State::Failed) forget();
+        return state == ServerProbe::State::Answered;
+    }
+
+private:
+    void forget() {
+        late.reset();
+        waiting.clear();
+    }
+
+    std::unique_ptr<ServerProbe> late; // answered or failed: its socket is closed already
+    std::vector<const void*> waiting;
+};
 
 // A host window: probed (no client yet), lent to the renderer, or given back while its events
 // are still being delivered (then it goes once the pump returns).
@@ -144,9 +196,10 @@ public:
         if (Entry* e = find(handle)) return e->window->usable();
         const uintptr_t id = reinterpret_cast<uintptr_t>(handle);
         if (id == 0 || id > kMaxWindowId) return false;
-        // One probe at a time: an earlier one that no stand-in took is dropped.
+        // One window vouched for at a time: an earlier one that no stand-in took is dropped.
         std::erase_if(entries(), [](const auto& p) { return !p->client && !p->pumping; });
-        auto window = X11Window::open(uint32_t(id), kConnectTimeoutMs);
+        if (!server.answers(handle)) return false;
+        auto window = X11Window::open(uint32_t(id), connectToAnswered(std::getenv("DISPLAY")));
         if (!window) return false;
         auto entry = std::make_unique<Entry>();
         entry->handle = handle;
@@ -163,6 +216,8 @@ public:
         attachedCount.fetch_add(1);
         return std::make_unique<HostWindow>(*e);
     }
+
+    bool answeredSince(const void* handle) override { return server.answeredSince(handle); }
 
     software::SessionClaim sessionClaim() const override {
         return attachedCount.load() > 0 ? software::SessionClaim::Screen
@@ -196,6 +251,8 @@ public:
     }
 
 private:
+    ServerAnswer server;
+
     static Entry* pointerOwner() {
         if (pointerEntry) return pointerEntry;
         for (auto& candidate : entries())
