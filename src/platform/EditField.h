@@ -25,6 +25,9 @@ struct EditFieldSetup {
     int32_t x = 0, y = 0; // screen position of the top-left corner
     int32_t width = 0, height = 0;
     Window owner = nullptr; // none: the field has no owner
+    // The window the field is placed over (the control's window): a renderer that shows several
+    // host windows at one virtual place shows the field in this one's. None: found by position.
+    Window over = nullptr;
     TextAlign align = TextAlign::Center;
     const char* text = "";
 };

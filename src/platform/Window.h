@@ -57,6 +57,11 @@ void setWindowScale(Window window, double factor);
 // dots per inch / 96; X11: Xft.dpi / 96), or, without a parent, for the screen an editor would
 // most likely open on; none when the system sets none. Never changes the process's settings.
 std::optional<double> systemScale(void* parent);
+// A parent for which createFrameWindow made no window only because its window system had not
+// answered in time (an X server slow to take a new connection): true once it has answered since,
+// so that a window made now may come up. Looked at without waiting; always false where a parent
+// is known at once (Win32).
+bool parentWindowAnswered(Window parent);
 // Clears the window's link to its owner, then destroys it.
 void destroyFrameWindow(Window window);
 

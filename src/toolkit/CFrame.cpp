@@ -19,18 +19,20 @@ CFrame::CFrame(const CRect& size, void* systemWindow, CFrameEditor* frameEditor,
     oleReady = platform::oleInitialize();
     oleThread = std::this_thread::get_id();
     imageLibrary = platform::loadImageLibrary();
-    if (parentWindow) {
-        platform::acquireFrameWindowClass();
-        window = platform::createFrameWindow(static_cast<platform::Window>(parentWindow),
-                                             deviceMap.toDevice(size.width()),
-                                             deviceMap.toDevice(size.height()), &windowEvents,
-                                             deviceMap.factor());
-        if (window) {
-            holdsWindowClass = true;
-            setDropActive(true);
-        } else {
-            platform::releaseFrameWindowClass(); // nothing holds the class
-        }
+    if (parentWindow) makeWindow();
+}
+
+void CFrame::makeWindow() {
+    platform::acquireFrameWindowClass();
+    window = platform::createFrameWindow(static_cast<platform::Window>(parentWindow),
+                                         deviceMap.toDevice(viewRect.width()),
+                                         deviceMap.toDevice(viewRect.height()), &windowEvents,
+                                         deviceMap.factor());
+    if (window) {
+        holdsWindowClass = true;
+        setDropActive(true);
+    } else {
+        platform::releaseFrameWindowClass(); // nothing holds the class
     }
 }
 
@@ -187,6 +189,11 @@ bool CFrame::close() { return false; }
 bool CFrame::isOpen() const { return openFlag; }
 
 void CFrame::idle() {
+    // A parent whose window system was too slow to answer when the frame was made gets the
+    // frame's window once it has answered; the window's first paint request draws all of it.
+    if (!window && parentWindow &&
+        platform::parentWindowAnswered(static_cast<platform::Window>(parentWindow)))
+        makeWindow();
     if (!openFlag || firstDraw || !isDirty()) return;
     CDrawContext* context = createDrawContext();
     update(context);

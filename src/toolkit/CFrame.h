@@ -84,6 +84,8 @@ public:
 
 private:
     friend class CFrameWindow;
+    // The frame's window in the parent window, when the platform can make it.
+    void makeWindow();
     // The platform destroyed the window under the frame.
     void windowLost();
     // Gives the window and the host's windows the device size of width x height editor pixels.

@@ -85,6 +85,7 @@ void CTextEdit::takeFocus(CDrawContext* context) {
         vendor[kHostVendorStringSize - 1] = 0;
     }
     setup.owner = std::strcmp(vendor, "MAGIX") == 0 ? frameWindow : nullptr;
+    setup.over = frameWindow;
     setup.width = map.toDevice(r.right) - map.toDevice(r.left);
     setup.height = map.toDevice(r.bottom) - map.toDevice(r.top);
     setup.text = text;

@@ -14,7 +14,7 @@ using platform::software::KeyInput;
 using platform::x11::fieldInput;
 using platform::x11::Keymap;
 
-constexpr uint16_t kShift = 1, kLock = 2, kControl = 4;
+constexpr uint16_t kShift = 1, kLock = 2, kControl = 4, kAlt = 8, kMod5 = 128;
 
 TEST(X11Keymap, KeysGiveTheirKeysymsByTheCoreProtocolsRules) {
     // Keycodes from 8, two keysyms a key: 'a'/'A', '1'/'!', 'b' alone, the keypad's End alone,
@@ -94,6 +94,45 @@ TEST(X11Keymap, TheFieldTakesEditingKeysCharactersAndEscapesCancel) {
         }
         if (input->kind == K::Character) {
             EXPECT_EQ(input->character, c.character);
+        }
+    }
+}
+
+// Control and Alt make a key a shortcut: it types nothing, and only Control+A does something (it
+// selects the whole text, as in the Windows field). Shift, Caps Lock and the level-three shift
+// (Mod5, AltGr on many keyboards) type as they always do.
+TEST(X11Keymap, ControlAndAltCombinationsTypeNothingButControlASelectsAll) {
+    using K = KeyInput::Kind;
+    const struct {
+        uint32_t keysym;
+        uint16_t state;
+        std::optional<K> kind;
+        FieldKey key = FieldKey::Enter;
+    } cases[] = {
+        {'a', kControl, K::Key, FieldKey::SelectAll},
+        {'A', kControl | kShift, K::Key, FieldKey::SelectAll},
+        {'a', kControl | kLock, K::Key, FieldKey::SelectAll},
+        {'a', kAlt, std::nullopt},
+        {'a', kControl | kAlt, std::nullopt},
+        {'v', kControl, std::nullopt},
+        {'c', kControl, std::nullopt},
+        {'1', kControl, std::nullopt},
+        {'b', kAlt, std::nullopt},
+        {0xFF0D, kControl, std::nullopt}, // Control+Enter
+        {0xFF08, kAlt, std::nullopt},     // Alt+Backspace
+        {'a', kShift, K::Character},
+        {'a', kLock, K::Character},
+        {0xE9, kMod5, K::Character},
+        {0xFF0D, kShift, K::Key, FieldKey::Enter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keysym " << c.keysym << " state " << c.state);
+        const std::optional<KeyInput> input = fieldInput(c.keysym, c.state);
+        ASSERT_EQ(input.has_value(), c.kind.has_value());
+        if (!input) continue;
+        EXPECT_EQ(input->kind, *c.kind);
+        if (input->kind == K::Key) {
+            EXPECT_EQ(input->key, c.key);
         }
     }
 }

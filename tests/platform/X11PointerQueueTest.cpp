@@ -26,7 +26,7 @@ struct Recorder final : PointerQueue::Receiver {
                       std::to_string(y));
         if (loop) loop(button);
     }
-    void keyed(uint32_t keysym) override { log.push_back("key " + std::to_string(keysym)); }
+    void keyed(uint32_t keysym, uint16_t) override { log.push_back("key " + std::to_string(keysym)); }
     void focusLost() override { log.push_back("focus lost"); }
 };
 

@@ -87,6 +87,14 @@ VstIntPtr VSTCALLBACK testHost(AEffect*, VstInt32 opcode, VstInt32 index, VstInt
     }
 }
 
+std::vector<unsigned char> chunkOf(AEffect* effect) {
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return size > 0 && bytes ? std::vector<unsigned char>(bytes, bytes + size)
+                             : std::vector<unsigned char>{};
+}
+
 class EditorThroughModule : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,13 +120,7 @@ protected:
         return r ? std::make_pair(r->right - r->left, r->bottom - r->top) : std::make_pair(0, 0);
     }
     void idleFor(int steps);
-    std::vector<unsigned char> chunk() {
-        void* data = nullptr;
-        const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        return size > 0 ? std::vector<unsigned char>(bytes, bytes + size)
-                        : std::vector<unsigned char>{};
-    }
+    std::vector<unsigned char> chunk() { return chunkOf(effect); }
 
     ModuleHandle module = nullptr;
     AEffect* effect = nullptr;
@@ -208,31 +210,39 @@ COLORREF pngPixel(HMODULE dll, int id, int x, int y) {
     return color;
 }
 
-// A host's top-level window with a client area of width x height, in front.
-HWND makeHostWindow(int width, int height) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = hostWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "RvEditorTestHost";
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    RegisterClassA(&windowClass);
+// A visible top-level host window at (x, y) with a client area of width x height.
+HWND makeHostWindow(int x, int y, int width = 250, int height = 303) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = hostWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "RvEditorTestHost";
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    if (!registered) return nullptr;
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND host = CreateWindowExA(0, "RvEditorTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                60, 60, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
-    hostRecord.window = host;
-    SetForegroundWindow(host);
-    pump(100);
-    return host;
+    return CreateWindowExA(0, "RvEditorTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
+                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
 }
 
-// The editor's window in the host's: of class "Plugin" and the module handle.
-std::string editorClass(HMODULE module) {
+// The editor window's class: "Plugin" and the module handle in upper-case hexadecimal.
+std::string editorClassName(HMODULE module) {
     char name[32];
     std::snprintf(name, sizeof name, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
                   reinterpret_cast<uintptr_t>(module));
     return name;
+}
+
+// The label a chunk carries: the text after the 20 bytes of parameters, empty in the
+// parameter-only form.
+std::string labelOf(AEffect* effect) {
+    const std::vector<unsigned char> state = chunkOf(effect);
+    if (state.size() <= 20) return "";
+    return std::string(reinterpret_cast<const char*>(state.data()) + 20,
+                       strnlen(reinterpret_cast<const char*>(state.data()) + 20, state.size() - 20));
 }
 
 std::pair<int, int> clientSize(HWND window) {
@@ -241,12 +251,27 @@ std::pair<int, int> clientSize(HWND window) {
     return {client.right, client.bottom};
 }
 
+bool isEditField(HWND window) {
+    char name[16] = "";
+    if (window) GetClassNameA(window, name, sizeof name);
+    return _stricmp(name, "EDIT") == 0;
+}
+
+// The EDIT field that has the keyboard focus once one has it, else null.
+HWND focusedEditField() {
+    pumpUntil([] { return isEditField(GetFocus()); });
+    return isEditField(GetFocus()) ? GetFocus() : nullptr;
+}
+
 TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
-    HWND host = makeHostWindow(250, 303);
+    HWND host = makeHostWindow(60, 60);
     ASSERT_NE(host, nullptr);
+    hostRecord.window = host;
+    SetForegroundWindow(host);
+    pump(100);
 
     ASSERT_EQ(dispatch(effEditOpen, 0, 0, host), 1);
-    const std::string className = editorClass(module);
+    const std::string className = editorClassName(module);
     const char* expectedClass = className.c_str();
     HWND editor = FindWindowExA(host, nullptr, expectedClass, nullptr);
     ASSERT_NE(editor, nullptr) << "no child window of class " << expectedClass;
@@ -284,13 +309,7 @@ TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
     // The label: a click opens its EDIT field, typing and Enter store the text.
     idleFor(5);
     click(editor, 170, 210);
-    HWND field = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        field = GetFocus();
-        char name[16] = "";
-        if (field) GetClassNameA(field, name, sizeof name);
-        return _stricmp(name, "EDIT") == 0;
-    })) << "no EDIT field has the focus";
+    ASSERT_NE(focusedEditField(), nullptr) << "no EDIT field has the focus";
     for (WORD key : {WORD('T'), WORD('A'), WORD('P'), WORD('E')}) sendKey(key);
     sendKey(VK_RETURN);
     std::vector<unsigned char> state;
@@ -309,6 +328,71 @@ TEST_F(EditorThroughModule, OpensInAChildWindowThatResizesAndTakesTypedText) {
     EXPECT_EQ(FindWindowExA(host, nullptr, expectedClass, nullptr), nullptr);
     DestroyWindow(host);
     pump(50);
+}
+
+// A meter on every track: many instances' editors open at once. A click on one editor's label
+// opens the field over that label, and what is typed there reaches that instance's state alone.
+TEST_F(EditorThroughModule, EachOfManyOpenEditorsEditsItsOwnLabel) {
+    auto entry = reinterpret_cast<VstPluginMainProc>(moduleSymbol(module, "VSTPluginMain"));
+    const std::string className = editorClassName(module);
+    for (const int count : {2, 8}) {
+        SCOPED_TRACE(std::to_string(count) + " editors");
+        struct Instance {
+            AEffect* effect = nullptr;
+            HWND host = nullptr, editor = nullptr;
+        };
+        // Closed and gone again however the case ends.
+        struct Instances : std::vector<Instance> {
+            using std::vector<Instance>::vector;
+            ~Instances() {
+                for (const Instance& in : *this) {
+                    if (in.effect) {
+                        in.effect->dispatcher(in.effect, effEditClose, 0, 0, nullptr, 0.0f);
+                        in.effect->dispatcher(in.effect, effClose, 0, 0, nullptr, 0.0f);
+                    }
+                    if (in.host) DestroyWindow(in.host);
+                }
+                pump(50);
+            }
+        } instances(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            Instance& in = instances[size_t(k)];
+            in.effect = entry(testHost);
+            ASSERT_NE(in.effect, nullptr);
+            in.host = makeHostWindow(10 + (k % 4) * 310, 10 + (k / 4) * 380);
+            ASSERT_NE(in.host, nullptr);
+            ASSERT_EQ(in.effect->dispatcher(in.effect, effEditOpen, 0, 0, in.host, 0.0f), 1);
+            in.editor = FindWindowExA(in.host, nullptr, className.c_str(), nullptr);
+            ASSERT_NE(in.editor, nullptr);
+        }
+        const auto idleAll = [&] {
+            for (const Instance& in : instances)
+                in.effect->dispatcher(in.effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            pump(20);
+        };
+        // The last editor first: a field placed by mistake in an earlier editor shows at once.
+        for (int k = count - 1; k >= 0; --k) {
+            SCOPED_TRACE("editor " + std::to_string(k));
+            const Instance& in = instances[size_t(k)];
+            idleAll();
+            click(in.editor, 125, 163);
+            HWND field = focusedEditField();
+            ASSERT_NE(field, nullptr) << "no EDIT field has the focus";
+            RECT fieldRect{}, editorRect{};
+            GetWindowRect(field, &fieldRect);
+            GetWindowRect(in.editor, &editorRect);
+            // Over the small editor's label (20, 153, 230, 173).
+            EXPECT_EQ(fieldRect.left - editorRect.left, 20);
+            EXPECT_EQ(fieldRect.top - editorRect.top, 153);
+            EXPECT_EQ(fieldRect.right - fieldRect.left, 210);
+            sendKey('N');
+            sendKey(WORD('0' + k));
+            sendKey(VK_RETURN);
+            EXPECT_TRUE(pumpUntil([&] { return !labelOf(in.effect).empty(); }));
+        }
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(labelOf(instances[size_t(k)].effect), "n" + std::to_string(k)) << "instance " << k;
+    }
 }
 
 // Every way a DLL could change the process's DPI awareness: none of these names is in the
@@ -348,10 +432,13 @@ TEST_F(EditorThroughModule, AtAHostsFactorTheEditorIsDrawnClickedAndResizedAsOnL
     constexpr VstIntPtr kAeCs = 0x41654373;
     ASSERT_EQ(dispatch(effVendorSpecific, kPreS, kAeCs, nullptr, 2.0f), 1);
     EXPECT_EQ(rect(), std::make_pair(500, 606));
-    HWND host = makeHostWindow(500, 606);
+    HWND host = makeHostWindow(60, 60, 500, 606);
     ASSERT_NE(host, nullptr);
+    hostRecord.window = host;
+    SetForegroundWindow(host);
+    pump(100);
     ASSERT_EQ(dispatch(effEditOpen, 0, 0, host), 1);
-    HWND editor = FindWindowExA(host, nullptr, editorClass(module).c_str(), nullptr);
+    HWND editor = FindWindowExA(host, nullptr, editorClassName(module).c_str(), nullptr);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(clientSize(editor), std::make_pair(500, 606));
     EXPECT_EQ(rect(), std::make_pair(500, 606));

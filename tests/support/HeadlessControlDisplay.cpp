@@ -117,7 +117,7 @@ void press(Window w, int x, int y, Button button) {
     if (!isLiveWindow(w)) return;
     const IRect r = windowScreenRect(w);
     setCursorScreenPosition(r.left + x, r.top + y);
-    if (software::fieldTakesPress(r.left + x, r.top + y)) return;
+    if (software::fieldTakesPress(software::topLevelOf(w), r.left + x, r.top + y)) return;
     if (!isLiveWindow(w)) return; // the field's owner may have closed the window
     RawMouseState& buttons = scripted().buttons;
     switch (button) {

@@ -133,12 +133,16 @@ bool HostedEditor::open() {
     return open_;
 }
 
-bool HostedEditor::openOnScreen(int attempts) {
-    for (int i = 0; i < attempts; ++i) {
-        if (open() && editorWindows().size() == 1) return true;
-        if (open_) close(false);
-    }
-    return false;
+bool HostedEditor::openOnScreen() {
+    const auto onScreen = [this] { return editorWindows().size() == 1; };
+    if (open() && onScreen()) return true;
+    ++lateOpenings_;
+    open_ = true; // open, drawn off screen until its window comes
+    return idleUntil([&] {
+        const bool shown = onScreen();
+        if (!shown) ++lateIdles_;
+        return shown;
+    });
 }
 
 void HostedEditor::close(bool onIdleThread) {

@@ -62,11 +62,13 @@ public:
     std::pair<int, int> editorRect() { return editorSize(*plugin_); }
     // effEditOpen with the host window's id, on the calling thread; answers its result.
     bool open();
-    // Opens until the editor is on screen, in a window of its own in the host's. The editor
-    // gives up on a display it cannot reach within about 100 ms and is then drawn off screen (a
-    // busy machine can take that long to connect): it is closed and opened again, at most
-    // `attempts` times. Answers whether it is on screen.
-    bool openOnScreen(int attempts = 20);
+    // Opens, and idles until the editor is on screen in a window of its own in the host's (10 s
+    // at most). An editor whose server had not answered in time when it opened (a busy machine)
+    // gets its window at an idle once the server answers: lateOpenings() counts those openings,
+    // lateIdles() the idles they waited. Answers whether it is on screen.
+    bool openOnScreen();
+    int lateOpenings() const { return lateOpenings_; }
+    int lateIdles() const { return lateIdles_; }
     // effEditClose on this thread or on the idle thread.
     void close(bool onIdleThread);
     bool isOpen() const { return open_; }
@@ -97,6 +99,7 @@ private:
     vuhost::EditorThread idler_;
     vuhost::AudioData audio_;
     bool open_ = false;
+    int lateOpenings_ = 0, lateIdles_ = 0;
     std::chrono::steady_clock::time_point lastIdle_{};
 };
 

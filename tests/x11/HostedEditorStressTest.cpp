@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace x11test {
@@ -51,8 +52,14 @@ TEST(LinuxHostStress, OpenIdleCloseCyclesLeaveNothingBehind) {
         }
         editor.close(cycle % 2 == 1);
     }
-    // A connection the editor gave up waiting for is closed by the thread that made it, when the
-    // server answers: the census waits (a little) for such stragglers.
+    // An editor whose server had not answered in time when it opened (a busy machine) came on
+    // screen at a later idle instead: how often, and how many idles it took in all.
+    std::printf("%d of %d openings came on screen at a later idle, after %d idles in all\n",
+                editor.lateOpenings(), kWarmUp + kCycles, editor.lateIdles());
+    RecordProperty("late_openings", editor.lateOpenings());
+    RecordProperty("late_idles", editor.lateIdles());
+    // A segment the server had not let go of when its editor closed (the close waits for that at
+    // most 100 ms) goes when the server does: the census waits (a little) for such stragglers.
     const auto settled = [&](const Census& c) {
         return c.descriptors == before.descriptors && c.rootChildren == before.rootChildren &&
                c.segments == before.segments && c.heap - before.heap < kHeapAllowance;

@@ -1,6 +1,7 @@
 // The .so's editor in a host's X11 window, as a Linux host drives it: a child window of the
 // host's, input through the server (XTEST), the text field, and every parent or display the
 // editor cannot use answered with 0 and no crash.
+#include "FakeServers.h"
 #include "PluginInstance.h"
 #include "Process.h"
 #include "VstHost.h"
@@ -8,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -59,6 +59,19 @@ protected:
         return false;
     }
     bool fieldOpen() { return server.inputFocus() == child(); }
+    // The editor's picture as the server shows it, once two reads an idle apart agree.
+    std::vector<uint32_t> settledPicture() {
+        std::vector<uint32_t> last;
+        for (int i = 0; i < 50; ++i) {
+            plugin.idle();
+            server.sync();
+            std::vector<uint32_t> now = server.image(child());
+            if (!now.empty() && now == last) return now;
+            last = std::move(now);
+            usleep(10000);
+        }
+        return last;
+    }
     void openShown() {
         ASSERT_EQ(plugin.open(window), 1);
         plugin.idle();
@@ -119,49 +132,16 @@ TEST_F(X11Editor, ParentsThatNameNoWindowGetNoEditorOnScreen) {
     openShown();
 }
 
-// A UNIX socket that takes connections and never answers, as a hung X server would.
-class SilentServer {
-public:
-    SilentServer() {
-        for (int n = 700; n < 800 && fd < 0; ++n) {
-            path = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(path.c_str(), F_OK) == 0) continue;
-            fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-            if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-                listen(fd, 8) != 0) {
-                ::close(fd);
-                fd = -1;
-                continue;
-            }
-            display = ":" + std::to_string(n);
-        }
-    }
-    ~SilentServer() {
-        if (fd >= 0) {
-            ::close(fd);
-            unlink(path.c_str());
-        }
-    }
-    std::string display;
-
-private:
-    int fd = -1;
-    std::string path;
-};
-
 TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
     SilentServer silent;
-    ASSERT_FALSE(silent.display.empty());
+    ASSERT_FALSE(silent.display().empty());
     const struct {
         const char* what;
         std::string display;
     } cases[] = {
         {"DISPLAY unset", ""},
         {"DISPLAY naming no server", ":799"},
-        {"DISPLAY naming a server that never answers", silent.display},
+        {"DISPLAY naming a server that never answers", silent.display()},
         {"DISPLAY that is no display name", "not a display"},
     };
     // The editor's own opening (images, fonts) takes its time on a slow build; what the display
@@ -181,6 +161,33 @@ TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
         plugin.close();
     }
     openShown(); // the display is back
+}
+
+// A live server that is slow to take a new connection (a busy machine) leaves the editor without a
+// window at the opening; the editor gets it at an idle once the server has answered, whole, and no
+// idle waits for the server meanwhile.
+TEST_F(X11Editor, AServerSlowToAnswerGetsTheEditorOnceItAnswers) {
+    StallingServer slow(1500);
+    ASSERT_FALSE(slow.display().empty());
+    ScopedEnvironment variable("DISPLAY", slow.display().c_str());
+    EXPECT_EQ(plugin.open(window), 0) << "no window while the server has not answered";
+    EXPECT_EQ(child(), 0u);
+    std::chrono::steady_clock::duration longest{};
+    int idles = 0;
+    while (child() == 0 && idles < 500) { // 10 s at most
+        const auto start = std::chrono::steady_clock::now();
+        plugin.idle();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        ++idles;
+        usleep(20000);
+    }
+    ASSERT_NE(child(), 0u) << "the editor never came on screen";
+    EXPECT_GT(idles, 20) << "the window came before the server answered";
+    EXPECT_LT(longest, std::chrono::milliseconds(400)) << "an idle waited for the server";
+    const std::vector<uint32_t> late = settledPicture();
+    plugin.close();
+    openShown();
+    EXPECT_EQ(settledPicture(), late) << "the late editor's picture is the editor's";
 }
 
 TEST_F(X11Editor, TheHostDestroyingItsWindowFirstLeavesTheEditorToCloseCleanly) {
@@ -245,6 +252,15 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
          "Mix"},
         {"another window taking the focus accepts",
          [this](XServer& s, uint32_t) { s.type("Mix"); s.focus(window); }, "Mix", window},
+        // As in the Windows field; without it the key typed an "a".
+        {"Control+A selects the whole text",
+         [](XServer& s, uint32_t) { s.tap(kEnd); s.chord(kControlL, 'a'); s.type("Z"); s.tap(kReturn); },
+         "Z"},
+        {"Control and Alt with a key type nothing",
+         [](XServer& s, uint32_t) {
+             s.tap(kEnd); s.chord(kControlL, 'v'); s.chord(kAltL, 'b'); s.chord(kControlL, 'x');
+             s.chord(kControlL, '1'); s.tap(kReturn); },
+         "Old"},
     };
     openShown();
     for (const auto& c : cases) {
@@ -269,35 +285,87 @@ TEST_F(X11Editor, TheLabelFieldEditsWithTheKeyboardAndEndsAsTheWindowsFieldDoes)
     }
 }
 
-// The server handles the plug-in's requests on the plug-in's connection: its picture is read
-// until it shows what is expected (or a generous while has passed).
-uint32_t pixelOnceItIs(XServer& server, uint32_t window, int x, int y, bool white) {
-    uint32_t pixel = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto image = server.image(window);
-        const auto [width, height] = server.size(window);
-        if (image.empty() || x >= width || y >= height) return 0xFFFFFFFF;
-        pixel = image[size_t(y) * size_t(width) + size_t(x)];
-        if ((pixel == 0xFFFFFF) == white) break;
-        usleep(20000);
+// A key typed with the pointer over the editor goes to the host's window (its shortcuts, its
+// transport), unless the label's field is open: then the field has it, and the host sees none.
+TEST_F(X11Editor, KeysReachTheHostUnlessTheLabelFieldIsOpen) {
+    openShown();
+    const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(server.connection(), window, XCB_CW_EVENT_MASK, &keys);
+    server.focus(window); // as a window manager gives the host's window the focus
+    const auto keysOfTheHost = [&] {
+        plugin.idle(2);
+        server.sync();
+        int count = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(server.connection())) {
+            if ((event->response_type & 0x7F) == XCB_KEY_PRESS &&
+                reinterpret_cast<xcb_key_press_event_t*>(event)->event == window)
+                ++count;
+            std::free(event);
+        }
+        return count;
+    };
+    keysOfTheHost(); // nothing waiting before
+    server.moveTo(child(), kBackgroundX, kBackgroundY);
+    server.type("qw");
+    EXPECT_EQ(keysOfTheHost(), 2) << "keys over the editor, field closed";
+
+    server.click(child(), kLabelX, kLabelY);
+    ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
+    server.type("ab");
+    server.tap(kReturn);
+    ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
+    EXPECT_EQ(plugin.label(), "ab");
+    EXPECT_EQ(keysOfTheHost(), 0) << "keys typed into the field";
+
+    server.moveTo(child(), kBackgroundX, kBackgroundY);
+    server.tap('e');
+    EXPECT_EQ(keysOfTheHost(), 1) << "the field closed again";
+}
+
+// Where another window covered the editor, an X server without backing store leaves what covered
+// it until the editor draws there again: the editor answers the Expose events with its picture.
+TEST_F(X11Editor, ItsPictureComesBackWhereAnotherWindowCoveredIt) {
+    openShown();
+    const std::vector<uint32_t> before = settledPicture();
+    ASSERT_FALSE(before.empty());
+    const auto [left, top] = server.screenOrigin(child());
+    const struct {
+        const char* what;
+        int x, y, width, height;
+    } covers[] = {
+        {"a window over the middle", 20, 40, 150, 200},
+        {"a window over all of it and beyond", -10, -10, 300, 350},
+        {"a window over a corner", 200, 250, 100, 100},
+    };
+    for (const auto& c : covers) {
+        SCOPED_TRACE(c.what);
+        const xcb_window_t cover =
+            server.createWindow(left + c.x, top + c.y, c.width, c.height, 0xFF00FF);
+        plugin.idle();
+        ASSERT_NE(server.image(child()), before) << "the cover shows over the editor";
+        server.destroyWindow(cover);
+        const std::vector<uint32_t> after = settledPicture();
+        ASSERT_EQ(after.size(), before.size());
+        long differing = 0;
+        for (size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
+        EXPECT_EQ(differing, 0) << "pixels that still show the cover";
     }
-    return pixel;
 }
 
 TEST_F(X11Editor, TheOpenFieldIsDrawnOverTheLabelAndGoesWithIt) {
     openShown();
     const int cornerX = 20, cornerY = 153; // the label's top-left pixel
-    const uint32_t label = pixelOnceItIs(server, child(), cornerX, cornerY, false);
+    const uint32_t label = server.pixelOnceItIs(child(), cornerX, cornerY, false);
     ASSERT_NE(label, 0xFFFFFFu);
-    const uint32_t beside = pixelOnceItIs(server, child(), cornerX - 1, cornerY, false);
+    const uint32_t beside = server.pixelOnceItIs(child(), cornerX - 1, cornerY, false);
     server.click(child(), kLabelX, kLabelY);
     ASSERT_TRUE(idleUntil([&] { return fieldOpen(); }));
-    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
-    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX - 1, cornerY, false), beside)
+    EXPECT_EQ(server.pixelOnceItIs(child(), cornerX, cornerY, true), 0xFFFFFFu) << "the field";
+    EXPECT_EQ(server.pixelOnceItIs(child(), cornerX - 1, cornerY, false), beside)
         << "nothing beside it";
     server.tap(kEscape);
     ASSERT_TRUE(idleUntil([&] { return !fieldOpen(); }));
-    EXPECT_EQ(pixelOnceItIs(server, child(), cornerX, cornerY, false), label) << "the label again";
+    EXPECT_EQ(server.pixelOnceItIs(child(), cornerX, cornerY, false), label) << "the label again";
 }
 
 TEST_F(X11Editor, TheFieldTakesNoMoreCharactersThanTheLabelHolds) {

@@ -61,9 +61,9 @@ XServer::XServer() {
 
 XServer::~XServer() { xcb_disconnect(connection_); }
 
-xcb_window_t XServer::createWindow(int x, int y, int width, int height) {
+xcb_window_t XServer::createWindow(int x, int y, int width, int height, std::uint32_t pixel) {
     const xcb_window_t w = xcb_generate_id(connection_);
-    const std::uint32_t values[1] = {screen_->black_pixel};
+    const std::uint32_t values[1] = {pixel};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, w, root_, std::int16_t(x),
                       std::int16_t(y), std::uint16_t(width), std::uint16_t(height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL,
@@ -141,6 +141,19 @@ std::vector<std::uint32_t> XServer::image(xcb_window_t window) {
     return pixels;
 }
 
+std::uint32_t XServer::pixelOnceItIs(xcb_window_t window, int x, int y, bool white) {
+    std::uint32_t pixel = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto pixels = image(window);
+        const auto [width, height] = size(window);
+        if (pixels.empty() || x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
+        pixel = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        if ((pixel == 0xFFFFFF) == white) break;
+        usleep(20000);
+    }
+    return pixel;
+}
+
 xcb_window_t XServer::inputFocus() {
     auto f = owned(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
@@ -198,6 +211,12 @@ void XServer::tap(std::uint32_t keysym) {
     xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     if (shifted) key(kShiftL, false);
     sync();
+}
+
+void XServer::chord(std::uint32_t modifier, std::uint32_t keysym) {
+    key(modifier, true);
+    tap(keysym);
+    key(modifier, false);
 }
 
 void XServer::type(const std::string& text) {

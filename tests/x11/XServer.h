@@ -25,6 +25,7 @@ enum Key : std::uint32_t {
     kEnd = 0xff57,
     kShiftL = 0xffe1,
     kControlL = 0xffe3,
+    kAltL = 0xffe9,
     kDelete = 0xffff,
 };
 
@@ -45,8 +46,9 @@ public:
     xcb_connection_t* connection() const { return connection_; }
     xcb_window_t root() const { return root_; }
 
-    // A mapped top-level window at (x, y) of the screen.
-    xcb_window_t createWindow(int x, int y, int width, int height);
+    // A mapped top-level window at (x, y) of the screen, filled with `pixel` (0x00RRGGBB on the
+    // 24-bit screens of the tests).
+    xcb_window_t createWindow(int x, int y, int width, int height, std::uint32_t pixel = 0);
     void destroyWindow(xcb_window_t window);
     void resizeWindow(xcb_window_t window, int width, int height);
     xcb_pixmap_t createPixmap();
@@ -65,6 +67,10 @@ public:
     std::pair<int, int> screenOrigin(xcb_window_t window);
     // The window's pixels as 0x00RRGGBB, top-down rows; empty when it cannot be read.
     std::vector<std::uint32_t> image(xcb_window_t window);
+    // One pixel of the window, read until it is white (or, with `white` false, anything else) or
+    // a generous while has passed: the server handles the plug-in's requests on the plug-in's
+    // connection, a moment after the plug-in made them. 0xFFFFFFFF outside the window.
+    std::uint32_t pixelOnceItIs(xcb_window_t window, int x, int y, bool white);
     xcb_window_t inputFocus();
     void focus(xcb_window_t window);
 
@@ -75,6 +81,8 @@ public:
     void click(xcb_window_t window, int x, int y, int number = 1);
     void key(std::uint32_t keysym, bool down);
     void tap(std::uint32_t keysym);
+    // A key tapped while a modifier key (Control, Alt) is held.
+    void chord(std::uint32_t modifier, std::uint32_t keysym);
     // Latin-1 characters, whose keysyms equal their codes.
     void type(const std::string& text);
     // Waits until the server has carried out everything sent so far.

@@ -22,8 +22,8 @@
 
 namespace platform::software {
 
-// The editing keys a text field takes.
-enum class FieldKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End };
+// The editing keys a text field takes (SelectAll: Control+A).
+enum class FieldKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End, SelectAll };
 
 // A key as a display hands it to the open text field: an editing key, a character (Windows-1252
 // code), or the end of the edit without its changes (what Escape does on an X server).
@@ -108,6 +108,10 @@ public:
     // Lends the window (after vouchesFor answered true) to the renderer, which `client` stands
     // for; null when it cannot be lent.
     virtual std::unique_ptr<DisplayWindow> attach(const void* handle, DisplayClient& client) = 0;
+    // Whether vouchesFor, asked again now, may vouch for a handle it turned down only because the
+    // display had not answered yet (an X server slow to take a connection). Looked at without
+    // waiting, at the idle of an editor that still has no window.
+    virtual bool answeredSince(const void* /*handle*/) { return false; }
 
     virtual SessionClaim sessionClaim() const = 0;
     // The millisecond clock (wrapping), and a sleep on it.

@@ -19,6 +19,7 @@ struct Field {
     std::string text;
     std::string openedText; // what the field held when it opened: a cancel goes back to it
     EditFieldEvents* events = nullptr;
+    WindowObject* over = nullptr;    // the top-level window the field was placed over, if known
     WindowObject* shownIn = nullptr; // the stand-in of the host window the open field shows in
 };
 
@@ -55,8 +56,10 @@ void showChange(const Field& f) {
     if (windowIsLive(f.shownIn) && f.shownIn->standIn) f.shownIn->standIn->presentAll();
 }
 
-// The host window whose editor window holds the field's top-left corner.
+// The host window the field was placed over; for a field placed by position alone, the one whose
+// editor window holds the field's top-left corner.
 WindowObject* hostWindowOf(const Field& f) {
+    if (f.over) return windowIsLive(f.over) && f.over->standIn ? f.over : nullptr;
     for (WindowObject* w : software::allWindows()) {
         if (!w->standIn || w->dying || w->children.empty()) continue;
         const IRect r = windowScreenRect(w->children.front());
@@ -103,6 +106,7 @@ Window createEditField(const EditFieldSetup& setup) {
     // As on Win32, a child window cannot own a pop-up: its top-level window does.
     Window owner = windowIsLive(setup.owner) ? setup.owner : nullptr;
     field->state.owner = owner ? software::topLevelOf(owner) : nullptr;
+    field->over = windowIsLive(setup.over) ? software::topLevelOf(setup.over) : nullptr;
     field->state.align = setup.align;
     field->state.autoScroll = true;
     field->state.limit = 30000; // the platform's default
@@ -178,11 +182,13 @@ void setKeyboardFocus(Window window) {
     if (Field* f = find(old)) killFocus(*f);
 }
 
-bool fieldTakesPress(int32_t screenX, int32_t screenY) {
+bool fieldTakesPress(const WindowObject* topLevel, int32_t screenX, int32_t screenY) {
     Field* f = find(focusWindow);
     if (!f) return false;
     const IRect& r = f->state.screenRect;
-    if (screenX >= r.left && screenX < r.right && screenY >= r.top && screenY < r.bottom)
+    const bool placeOfField = !f->over || !topLevel || f->over == topLevel;
+    if (placeOfField && screenX >= r.left && screenX < r.right && screenY >= r.top &&
+        screenY < r.bottom)
         return true;
     setKeyboardFocus(nullptr);
     return false;
@@ -245,6 +251,10 @@ void pressFieldKey(FieldKey key) {
         break;
     case FieldKey::End:
         s.selectionStart = s.selectionEnd = int(f->text.size());
+        break;
+    case FieldKey::SelectAll:
+        s.selectionStart = 0;
+        s.selectionEnd = int(f->text.size());
         break;
     }
     showChange(*f);

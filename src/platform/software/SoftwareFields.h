@@ -41,8 +41,10 @@ bool fieldState(Window field, FieldState& state);
 // from it before the press is delivered; a press inside it stays in the field.
 Window focusedField();
 void setKeyboardFocus(Window window); // null: the focus goes nowhere
-// A press at a screen point: true when the focused field lies there and takes it.
-bool fieldTakesPress(int32_t screenX, int32_t screenY);
+// A press at a screen point of the top-level window `topLevel` (null: wherever it is): true when
+// the focused field lies there and takes it. Host windows shown at one virtual place are told
+// apart: a press in another one than the field was placed over is outside the field.
+bool fieldTakesPress(const WindowObject* topLevel, int32_t screenX, int32_t screenY);
 
 // Into the focused field: characters replace the selection (those beyond the limit are refused;
 // answers how many were taken), an editing key (Escape changes nothing, as in a system's field),

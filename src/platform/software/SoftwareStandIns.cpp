@@ -67,7 +67,7 @@ void StandIn::pointerPressed(int32_t x, int32_t y, PointerButton) {
     if (!target) return;
     const IRect r = windowScreenRect(target);
     const int32_t screenX = window.x + x, screenY = window.y + y;
-    if (fieldTakesPress(screenX, screenY)) return;
+    if (fieldTakesPress(&window, screenX, screenY)) return;
     // The field's owner may have closed the window when the field lost the focus.
     deliverMouseDown(target, screenX - r.left, screenY - r.top);
 }

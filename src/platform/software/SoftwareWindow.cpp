@@ -148,6 +148,13 @@ void setWindowScale(Window window, double factor) {
     if (windowIsLive(window)) window->map = scale::DeviceMap(factor);
 }
 
+bool parentWindowAnswered(Window parent) {
+    if (!parent || windowIsLive(parent)) return false;
+    for (software::Display* d : software::displays())
+        if (d->answeredSince(parent)) return true;
+    return false;
+}
+
 void destroyFrameWindow(Window window) {
     if (!windowIsLive(window)) return;
     window->events = nullptr;

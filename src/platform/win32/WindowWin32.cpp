@@ -121,6 +121,8 @@ Window createFrameWindow(Window parent, int width, int height, WindowEvents* eve
     return window(created);
 }
 
+bool parentWindowAnswered(Window) { return false; } // a parent HWND is known at once
+
 void destroyFrameWindow(Window w) {
     if (!w) return;
     SetWindowLongPtrA(hwnd(w), GWLP_USERDATA, 0);

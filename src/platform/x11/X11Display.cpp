@@ -1,12 +1,15 @@
 #include "platform/x11/X11Display.h"
 
+#include "platform/x11/X11Connect.h"
 #include "platform/x11/X11Keymap.h"
 #include "platform/x11/X11Resources.h"
+#include "platform/x11/X11ServerProbe.h"
 #include "platform/x11/X11Window.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -15,10 +18,59 @@ namespace platform::x11 {
 namespace {
 
 // A display where nothing listens fails at once. One that takes the connection but does not
-// answer the setup is given up after this long: long enough for a live server on a busy machine
-// (a DAW playing a session) to be scheduled, short enough not to freeze the host for long.
+// answer the setup within this time leaves the editor without a window for now: long enough for a
+// live server on a busy machine (a DAW playing a session) to be scheduled, short enough not to
+// freeze the host for long. The editor gets its window at a later idle, once the server answers.
 constexpr int kConnectTimeoutMs = 500;
 constexpr uintptr_t kMaxWindowId = 0x1FFFFFFF;
+constexpr size_t kMaxWaiting = 64; // editors remembered as waiting for a late server
+
+// Whether the X server at $DISPLAY answers a new connection. A server that has not answered in
+// time is not given up: its probe stays (one for every editor that waits), the host windows that
+// asked wait for it, and their editors look again at idle, without waiting, until it answers or
+// fails. While it is late, an editor that asks does not wait either: it joins the others.
+class ServerAnswer {
+public:
+    bool answers(const void* handle) {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name || (late && late->display() != name)) forget();
+        if (!name || !*name) return false;
+        ServerProbe::State state;
+        if (late) {
+            state = late->wait(0);
+        } else {
+            auto probe = std::make_unique<ServerProbe>(name);
+            state = probe->wait(kConnectTimeoutMs);
+            if (state == ServerProbe::State::Waiting) late = std::move(probe);
+        }
+        std::erase(waiting, handle);
+        if (state == ServerProbe::State::Waiting) {
+            if (waiting.size() >= kMaxWaiting) waiting.erase(waiting.begin());
+            waiting.push_back(handle);
+            return false;
+        }
+        if (state == ServerProbe::State::Failed || waiting.empty()) forget();
+        return state == ServerProbe::State::Answered;
+    }
+
+    // The host window waited for a late server that has answered since.
+    bool answeredSince(const void* handle) {
+        if (!late || std::find(waiting.begin(), waiting.end(), handle) == waiting.end())
+            return false;
+        const ServerProbe::State state = late->wait(0);
+        if (state == ServerProbe::State::Failed) forget();
+        return state == ServerProbe::State::Answered;
+    }
+
+private:
+    void forget() {
+        late.reset();
+        waiting.clear();
+    }
+
+    std::unique_ptr<ServerProbe> late; // answered or failed: its socket is closed already
+    std::vector<const void*> waiting;
+};
 
 // A host window: probed (no client yet), lent to the renderer, or given back while its events
 // are still being delivered (then it goes once the pump returns).
@@ -30,7 +82,7 @@ struct Entry final : PointerQueue::Receiver {
     bool detached = false;
 
     void pressed(int32_t x, int32_t y, uint32_t button) override;
-    void keyed(uint32_t keysym) override;
+    void keyed(uint32_t keysym, uint16_t state) override;
     void focusLost() override;
 };
 
@@ -80,9 +132,9 @@ void Entry::pressed(int32_t x, int32_t y, uint32_t button) {
     }
 }
 
-void Entry::keyed(uint32_t keysym) {
+void Entry::keyed(uint32_t keysym, uint16_t state) {
     if (!client) return;
-    if (const auto input = fieldInput(keysym)) client->keyPressed(*input);
+    if (const auto input = fieldInput(keysym, state)) client->keyPressed(*input);
 }
 
 void Entry::focusLost() {
@@ -145,9 +197,10 @@ public:
         if (Entry* e = find(handle)) return e->window->usable();
         const uintptr_t id = reinterpret_cast<uintptr_t>(handle);
         if (id == 0 || id > kMaxWindowId) return false;
-        // One probe at a time: an earlier one that no stand-in took is dropped.
+        // One window vouched for at a time: an earlier one that no stand-in took is dropped.
         std::erase_if(entries(), [](const auto& p) { return !p->client && !p->pumping; });
-        auto window = X11Window::open(uint32_t(id), kConnectTimeoutMs);
+        if (!server.answers(handle)) return false;
+        auto window = X11Window::open(uint32_t(id), connectToAnswered(std::getenv("DISPLAY")));
         if (!window) return false;
         auto entry = std::make_unique<Entry>();
         entry->handle = handle;
@@ -171,6 +224,7 @@ public:
         Entry* e = find(handle);
         return e ? e->window->screenScale() : std::nullopt;
     }
+    bool answeredSince(const void* handle) override { return server.answeredSince(handle); }
 
     software::SessionClaim sessionClaim() const override {
         return attachedCount.load() > 0 ? software::SessionClaim::Screen
@@ -204,6 +258,8 @@ public:
     }
 
 private:
+    ServerAnswer server;
+
     static Entry* pointerOwner() {
         if (pointerEntry) return pointerEntry;
         for (auto& candidate : entries())

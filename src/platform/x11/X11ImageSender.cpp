@@ -34,8 +34,11 @@ bool sharedMemoryWanted() {
 
 ImageSender::ImageSender(xcb_connection_t* connection, uint8_t depth, bool pixelsAsWords)
     : connection(connection), depth(depth), pixelsAsWords(pixelsAsWords) {
-    maxRequestBytes = xcb_get_maximum_request_length(connection) * 4u;
+    // The core protocol's limit, from the setup: asking for a larger one (BIG-REQUESTS) would be
+    // one more round trip, and no picture request needs more.
+    maxRequestBytes = uint32_t(xcb_get_setup(connection)->maximum_request_length) * 4u;
     if (!sharedMemoryWanted() || !localConnection(connection)) return;
+    // Asked for (xcb_prefetch_extension_data) and answered before the sender is made: no wait.
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present) return;
     extension = true;

@@ -16,7 +16,9 @@ namespace platform::x11 {
 class ImageSender {
 public:
     // `pixelsAsWords`: the server takes our 0x00RRGGBB words as they are (else byte-swapped).
-    // RV47T_X11_NO_SHM=1 in the environment keeps to put_image (as with a remote server).
+    // RV47T_X11_NO_SHM=1 in the environment keeps to put_image (as with a remote server). The
+    // connection's owner asks for the MIT-SHM extension's data (xcb_prefetch_extension_data) and
+    // has it answered before: making the sender waits for nothing.
     ImageSender(xcb_connection_t* connection, uint8_t depth, bool pixelsAsWords);
     ~ImageSender();
     ImageSender(const ImageSender&) = delete;

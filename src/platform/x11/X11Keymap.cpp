@@ -55,8 +55,13 @@ uint32_t Keymap::keysym(uint8_t keycode, uint16_t state) const {
     return symbol;
 }
 
-std::optional<software::KeyInput> fieldInput(uint32_t keysym) {
+std::optional<software::KeyInput> fieldInput(uint32_t keysym, uint16_t state) {
     using software::FieldKey;
+    if (state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)) {
+        const bool controlOnly = (state & XCB_MOD_MASK_1) == 0;
+        if (controlOnly && (keysym == 'a' || keysym == 'A')) return editKey(FieldKey::SelectAll);
+        return std::nullopt;
+    }
     switch (keysym) {
     case kKeyReturn:
     case kKeyPadEnter:

@@ -25,9 +25,11 @@ private:
     uint8_t minKeycode = 0;
 };
 
-// What the keysym does in the text field: an editing key (the keypad's too), a character a label
-// holds (printable ASCII and Latin-1, whose keysyms equal their codes), Escape's cancel; nothing
-// for any other key.
-std::optional<software::KeyInput> fieldInput(uint32_t keysym);
+// What the keysym does in the text field with the modifiers of `state` (the event's state mask):
+// an editing key (the keypad's too), a character a label holds (printable ASCII and Latin-1, whose
+// keysyms equal their codes), Escape's cancel; nothing for any other key. With Control or Alt
+// held a key types nothing (those are shortcuts), except Control+A, which selects the whole text
+// as in the Windows field.
+std::optional<software::KeyInput> fieldInput(uint32_t keysym, uint16_t state = 0);
 
 } // namespace platform::x11

@@ -56,7 +56,7 @@ void PointerQueue::deliver(Receiver& receiver) {
             freshPress = false;
             break;
         case Kind::Key:
-            receiver.keyed(event.detail);
+            receiver.keyed(event.detail, event.state);
             break;
         case Kind::FocusLost:
             receiver.focusLost();

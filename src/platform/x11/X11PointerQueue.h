@@ -24,7 +24,8 @@ public:
     class Receiver {
     public:
         virtual void pressed(int32_t x, int32_t y, uint32_t button) = 0;
-        virtual void keyed(uint32_t keysym) = 0;
+        // A key went down; `state` is X's state mask of the modifiers at that moment.
+        virtual void keyed(uint32_t keysym, uint16_t state) = 0;
         virtual void focusLost() = 0;
 
     protected:

@@ -3,6 +3,8 @@
 #include "platform/x11/X11Connect.h"
 #include "platform/x11/X11Resources.h"
 
+#include <xcb/shm.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -13,24 +15,35 @@ namespace {
 
 constexpr uint32_t kMaxWindowId = 0x1FFFFFFF; // X resource ids have 29 bits
 constexpr int kSettleMs = 100; // the longest a close waits for the server to let go of segments
-
-template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-template <class Reply> ReplyPtr<Reply> owned(Reply* reply) { return {reply, &std::free}; }
+// The longest any other question waits for the server's answer on the host's thread. Without an
+// answer in time the window is not made (when opening), or the question's answer is taken as
+// unknown (the focus, the keyboard mapping).
+constexpr int kReplyMs = 250;
+// The child window's events. Keys only while the text field is open: otherwise a key typed with
+// the pointer over the editor would go to us and be lost, instead of reaching the host's window
+// (its shortcuts, its transport).
+constexpr uint32_t kChildEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
+                                  XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr uint32_t kChildEventsWithKeys = kChildEvents | XCB_EVENT_MASK_KEY_PRESS;
 
 } // namespace
 
-std::unique_ptr<X11Window> X11Window::open(uint32_t id, int timeoutMs) {
-    if (id == 0 || id > kMaxWindowId) return nullptr;
-    xcb_connection_t* connection = connectBounded(timeoutMs);
+std::unique_ptr<X11Window> X11Window::open(uint32_t id, xcb_connection_t* connection) {
     if (!connection) return nullptr;
     std::unique_ptr<X11Window> s(new X11Window);
-    s->connection = connection;
+    s->connection = connection; // ours from here: the destructor disconnects
+    if (id == 0 || id > kMaxWindowId) return nullptr;
     s->screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!s->screen) return nullptr;
 
-    // Ask the server: a window answers both questions; a pixmap, a freed or foreign id does not.
+    // Every question at once, then one round trip bounded in time: after it the answers are at
+    // hand. A window answers both of the first two; a pixmap, a freed or foreign id does not.
     auto attributesCookie = xcb_get_window_attributes(connection, id);
     auto geometryCookie = xcb_get_geometry(connection, id);
+    const auto keymapCookie = s->askKeymap();
+    xcb_prefetch_extension_data(connection, &xcb_shm_id); // for the image sender
+    if (!roundTripBounded(connection, kReplyMs)) return nullptr;
     xcb_generic_error_t* error = nullptr;
     auto attributes = owned(xcb_get_window_attributes_reply(connection, attributesCookie, &error));
     std::free(error);
@@ -56,7 +69,7 @@ std::unique_ptr<X11Window> X11Window::open(uint32_t id, int timeoutMs) {
     }
     if (!wordPixels || s->screen->root_depth < 24) return nullptr;
     s->sender = std::make_unique<ImageSender>(connection, s->screen->root_depth, pixelsAsWords);
-    s->loadKeymap();
+    s->takeKeymap(keymapCookie);
 
     // The host window's size and end reach us as events of our own connection.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -72,7 +85,7 @@ X11Window::~X11Window() {
         if (gc) xcb_free_gc(connection, gc);
         const bool segments = sender && sender->shared();
         sender.reset(); // its segments go before the connection
-        if (!hostGone) {
+        if (host && !hostGone) {
             const uint32_t none = 0;
             xcb_change_window_attributes(connection, host, XCB_CW_EVENT_MASK, &none);
         }
@@ -119,10 +132,7 @@ void X11Window::makeChild(int32_t x, int32_t y, int32_t width, int32_t height) {
     // The screen's own depth and visual, whatever the host window uses: then our pixels fit.
     const uint32_t values[4] = {
         XCB_BACK_PIXMAP_NONE, 0,
-        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-            XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_KEY_PRESS |
-            XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-        screen->default_colormap};
+        kChildEvents, screen->default_colormap};
     xcb_create_window(connection, screen->root_depth, child, host, int16_t(x), int16_t(y),
                       uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual,
@@ -276,18 +286,27 @@ void X11Window::handle(xcb_generic_event_t* event) {
     }
     case XCB_MAPPING_NOTIFY:
         if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request ==
-            XCB_MAPPING_KEYBOARD)
-            loadKeymap();
+            XCB_MAPPING_KEYBOARD) {
+            const auto cookie = askKeymap();
+            // Bounded: the answer is there after the round trip, or the old mapping stays.
+            if (roundTripBounded(connection, kReplyMs)) takeKeymap(cookie);
+            else xcb_discard_reply(connection, cookie.sequence);
+        }
         break;
     default: break;
     }
 }
 
-void X11Window::loadKeymap() {
+xcb_get_keyboard_mapping_cookie_t X11Window::askKeymap() {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
-    auto reply = owned(xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr));
+    return xcb_get_keyboard_mapping(connection, setup->min_keycode, count);
+}
+
+// Call only once the reply is at hand (after a round trip that came back): it does not wait then.
+void X11Window::takeKeymap(xcb_get_keyboard_mapping_cookie_t cookie) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    auto reply = owned(xcb_get_keyboard_mapping_reply(connection, cookie, nullptr));
     if (!reply) {
         keymap.assign(setup->min_keycode, 0, {});
         return;
@@ -299,8 +318,11 @@ void X11Window::loadKeymap() {
 
 void X11Window::takeFocus() {
     if (!usable() || !child || focusTaken) return;
-    auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    auto reply = replyWithin(connection, xcb_get_input_focus(connection),
+                             &xcb_get_input_focus_reply, kReplyMs);
     focusBefore = reply ? reply->focus : uint32_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    // Keys while the field is open, and the focus that brings them.
+    xcb_change_window_attributes(connection, child, XCB_CW_EVENT_MASK, &kChildEventsWithKeys);
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, child, XCB_CURRENT_TIME);
     xcb_flush(connection);
     focusTaken = true;
@@ -311,8 +333,10 @@ void X11Window::returnFocus() {
     if (!focusTaken) return;
     focusTaken = false;
     if (!check() || childGone) return;
+    xcb_change_window_attributes(connection, child, XCB_CW_EVENT_MASK, &kChildEvents);
     // Only while the focus is still ours: the user may have given it to another window.
-    auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    auto reply = replyWithin(connection, xcb_get_input_focus(connection),
+                             &xcb_get_input_focus_reply, kReplyMs);
     if (reply && reply->focus == child) {
         // A window that has gone since answers with an error event, which we drop.
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, focusBefore,

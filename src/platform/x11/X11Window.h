@@ -19,10 +19,17 @@ namespace platform::x11 {
 
 class X11Window {
 public:
-    // A window for the host window `id`, or null: no display, a server that does not answer
-    // within `timeoutMs`, an id that names no window there, or a screen whose pixels are not
-    // 32-bit words of 24-bit colour (all servers of today's desktops have them).
-    static std::unique_ptr<X11Window> open(uint32_t id, int timeoutMs);
+    // A window for the host window `id` on `connection` (which it takes over, null or not), or
+    // null: no connection, a server that does not answer its questions in time, an id that names
+    // no window there, or a screen whose pixels are not 32-bit words of 24-bit colour (all servers
+    // of today's desktops have them).
+    //
+    // Every round trip here waits a bounded time (a quarter of a second at most, 100 ms for the
+    // segments of pictures). Two waits on the host's thread have no bound: the connection's own
+    // setup (connectToAnswered, asked only of a server that has just answered), and a write to a
+    // server that has stopped reading once the socket's buffer is full (XCB blocks in the write;
+    // a picture without shared memory is the largest request).
+    static std::unique_ptr<X11Window> open(uint32_t id, xcb_connection_t* connection);
     ~X11Window();
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
@@ -67,7 +74,8 @@ private:
     void drain();
     void handle(xcb_generic_event_t* event);
     void sendExposed();
-    void loadKeymap();
+    xcb_get_keyboard_mapping_cookie_t askKeymap();
+    void takeKeymap(xcb_get_keyboard_mapping_cookie_t cookie);
 
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
