@@ -21,11 +21,14 @@ std::string valueText(double value) {
     return text;
 }
 
+// The value set, or the step the format holds it as where the parameter moves in steps.
 void requireReadBack(const HostedPlugin& plugin, int index, float set, const char* when) {
     const double read = plugin.parameterValue(index);
-    require(read == static_cast<double>(set),
-            "parameter " + std::to_string(index) + " (" + plugin.parameterName(index) + ") set to " +
-                valueText(set) + " reads back " + valueText(read) + " " + when);
+    const double held = plugin.heldValue(index, set);
+    require(read == held, "parameter " + std::to_string(index) + " (" + plugin.parameterName(index) +
+                              ") set to " + valueText(set) +
+                              (held == static_cast<double>(set) ? "" : " (held as " + valueText(held) + ")") +
+                              " reads back " + valueText(read) + " " + when);
 }
 
 // The values a plug-in holds now, as the last values set.
