@@ -71,6 +71,9 @@ public:
     bool setHostScale(double factor);
     // The factor the editor is shown at while open (1 while closed).
     double shownScale() const { return shownFactor; }
+    // The factor the next opening would be shown at, as far as it is known without the host's
+    // window: the host's, the person's or the system's. User-interface thread.
+    double openingScale() const { return chooseScale(nullptr); }
     // The frame's window: the system's factor may have changed; user-interface thread.
     void screenScaleChanged() override;
 

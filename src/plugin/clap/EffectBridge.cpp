@@ -2,11 +2,13 @@
 
 #include "editor/AEffGUIEditor.h"
 #include "editor/OrvaneUserLabel.h"
+#include "editor/OrvaneVUMeterGUI.h"
 #include "editor/Parameters.h"
 #include "effect/OrvaneVUMeter.h"
 #include "host/AEffEditor.h"
 #include "host/EffectHost.h"
 #include "host/HostText.h"
+#include "scale/DeviceMap.h"
 
 #include <new>
 
@@ -138,15 +140,19 @@ AEffGUIEditor* EffectBridge::gui() const {
 
 void EffectBridge::editorSize(int32_t& width, int32_t& height) const {
     ERect* rect = nullptr;
-    // Open or not, the editor knows its size at the factor it draws (or will draw) at.
-    if (effect_->getEditor()->getRect(&rect) && rect != nullptr) {
+    if (editorOpen_ && effect_->getEditor()->getRect(&rect) && rect != nullptr) {
         width = rect->right - rect->left;
         height = rect->bottom - rect->top;
         return;
     }
+    // Closed: the size the next opening will have, which a host gives its window before it
+    // hands it over: Xtnd's layout at the factor the editor would open at. (The editor's own
+    // answer while closed keeps the layout it showed last, as VST 2.4 hosts know it, whatever
+    // Xtnd has become since.)
     const bool large = effect_->getParameter(param::kXtnd) > 0.5f;
-    width = large ? kLargeWidth : kSmallWidth;
-    height = large ? kLargeHeight : kSmallHeight;
+    const scale::DeviceMap map(static_cast<const OrvaneVUMeterGUI*>(gui())->openingScale());
+    width = map.toDevice(large ? kLargeWidth : kSmallWidth);
+    height = map.toDevice(large ? kLargeHeight : kSmallHeight);
 }
 
 } // namespace clap
