@@ -14,21 +14,6 @@ namespace {
 
 constexpr std::size_t kBlock = 4800; // 100 ms at 48 kHz
 
-// Where two pictures differ, for a readable failure.
-std::string difference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height)
-        return "sizes differ: " + std::to_string(a.width) + " x " + std::to_string(a.height) +
-               " and " + std::to_string(b.width) + " x " + std::to_string(b.height);
-    long count = 0;
-    int firstX = -1, firstY = -1;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.at(x, y) != b.at(x, y) && count++ == 0) firstX = x, firstY = y;
-    return count == 0 ? ""
-                      : std::to_string(count) + " pixels differ, the first at (" +
-                            std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
-}
-
 // The pictures an editor shows for a state while a tone plays: one after opening and one after
 // each block.
 std::vector<Image> play(EditorView& view, const std::vector<uint8_t>& state, int blocks,
@@ -118,6 +103,44 @@ TEST(ClapEditor, TheSizeSwitchAsksTheHostToResize) {
     EXPECT_TRUE(instance.host().violations().empty());
 }
 
+// A host gives its window the size get_size tells before it hands the window over: whatever the
+// state and the factor, and whichever layout the editor showed last, the editor opens at that
+// size and asks for no other.
+TEST(ClapEditor, TheSizeToldBeforeOpeningIsTheSizeItOpensAt) {
+    struct Case {
+        float xtnd;
+        double scale;
+        std::pair<uint32_t, uint32_t> size;
+    };
+    const Case cases[] = {{0.0f, 1.0, {250, 303}}, {1.0f, 1.0, {340, 400}},
+                          {0.0f, 2.0, {500, 606}}, {1.0f, 2.0, {680, 800}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Xtnd " + std::to_string(c.xtnd) + ", factor " + std::to_string(c.scale));
+        auto view = clapView();
+        vuhost::ClapInstance& instance = view->instance();
+        const clap_plugin& p = instance.plugin();
+        const clap_plugin_gui& gui = *instance.gui();
+        // Shown once in the other layout, then closed.
+        view->open(floatBytes({0.625f, 0.5f, 0.0f, 1.0f - c.xtnd}));
+        view->show();
+        gui.destroy(&p);
+        ASSERT_TRUE(instance.loadState(floatBytes({0.625f, 0.5f, 0.0f, c.xtnd})));
+        ASSERT_TRUE(gui.create(&p, vuhost::ClapInstance::windowApi(), false));
+        ASSERT_TRUE(gui.set_scale(&p, c.scale));
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui.get_size(&p, &width, &height));
+        EXPECT_EQ(std::make_pair(width, height), c.size);
+        view->makeWindow(static_cast<int>(width), static_cast<int>(height));
+        const clap_window parent = view->parentWindow();
+        ASSERT_TRUE(gui.set_parent(&p, &parent) && gui.show(&p));
+        const Image shown = view->show();
+        EXPECT_EQ(std::make_pair(uint32_t(shown.width), uint32_t(shown.height)), c.size);
+        EXPECT_EQ(instance.editorSize(), c.size);
+        EXPECT_EQ(instance.host().resizeRequests(), 0);
+        EXPECT_TRUE(instance.host().violations().empty());
+    }
+}
+
 TEST(ClapEditor, GuiCallsFollowTheInterface) {
     auto view = clapView();
     vuhost::ClapInstance& instance = view->instance();
@@ -156,12 +179,13 @@ TEST(ClapEditor, GuiCallsFollowTheInterface) {
     ASSERT_TRUE(gui.get_resize_hints(&p, &hints)); // a fixed size, said as hints
     EXPECT_FALSE(hints.can_resize_horizontally || hints.can_resize_vertically);
     EXPECT_FALSE(gui.get_resize_hints(&p, nullptr));
-    EXPECT_FALSE(gui.set_scale(&p, std::nan(""))); // no factor
-    ASSERT_TRUE(gui.set_scale(&p, 2.0));            // the size follows the host's factor
+    // The host's factor reaches the editor, whose size follows; no factor is refused.
+    EXPECT_TRUE(gui.set_scale(&p, 2.0));
     ASSERT_TRUE(gui.get_size(&p, &width, &height));
-    EXPECT_EQ(width, 500u);
-    EXPECT_EQ(height, 606u);
-    ASSERT_TRUE(gui.set_scale(&p, 1.0));
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(500u, 606u));
+    EXPECT_FALSE(gui.set_scale(&p, std::nan("")));
+    EXPECT_FALSE(gui.set_scale(&p, -1.0));
+    EXPECT_TRUE(gui.set_scale(&p, 1.0));
     EXPECT_FALSE(gui.set_parent(&p, &none)); // no window
     EXPECT_FALSE(gui.set_parent(&p, nullptr));
     EXPECT_FALSE(gui.set_transient(&p, &none));

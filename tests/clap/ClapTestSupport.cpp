@@ -32,6 +32,20 @@ std::vector<uint8_t> labelledState(const std::string& label) {
                       label.c_str());
 }
 
+std::string difference(const vuhost::Image& a, const vuhost::Image& b) {
+    if (a.width != b.width || a.height != b.height)
+        return "sizes differ: " + std::to_string(a.width) + " x " + std::to_string(a.height) +
+               " and " + std::to_string(b.width) + " x " + std::to_string(b.height);
+    long count = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y) && count++ == 0) firstX = x, firstY = y;
+    return count == 0 ? ""
+                      : std::to_string(count) + " pixels differ, the first at (" +
+                            std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
+}
+
 template <typename Sample> std::vector<Sample> testSignal(std::size_t frames, uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> noise(-1.5, 1.5);

@@ -3,6 +3,7 @@
 // the same build to compare with.
 #pragma once
 
+#include "Image.h"
 #include "clap/ClapInstance.h"
 #include "clap/ClapLibrary.h"
 
@@ -27,6 +28,9 @@ std::unique_ptr<vuhost::ClapInstance> newInstance(vuhost::ClapHostOffer offer = 
 std::vector<uint8_t> floatBytes(std::initializer_list<float> values, const char* text = nullptr);
 // A labelled state with default values and this label.
 std::vector<uint8_t> labelledState(const std::string& label);
+
+// Where two pictures differ ("" where they do not), for a readable failure.
+std::string difference(const vuhost::Image& a, const vuhost::Image& b);
 
 // Stereo test signal: noise over the whole range and past it, with zeros, infinities, NaNs and
 // the smallest numbers among it.

@@ -21,18 +21,21 @@ std::string valueText(double value) {
     return text;
 }
 
-void requireReadBack(const HostedPlugin& plugin, int index, double set, const char* when) {
+// The value set, or the step the format holds it as where the parameter moves in steps.
+void requireReadBack(const HostedPlugin& plugin, int index, float set, const char* when) {
     const double read = plugin.parameterValue(index);
-    require(read == set,
-            "parameter " + std::to_string(index) + " (" + plugin.parameterName(index) + ") set to " +
-                valueText(set) + " reads back " + valueText(read) + " " + when);
+    const double held = plugin.heldValue(index, set);
+    require(read == held, "parameter " + std::to_string(index) + " (" + plugin.parameterName(index) +
+                              ") set to " + valueText(set) +
+                              (held == static_cast<double>(set) ? "" : " (held as " + valueText(held) + ")") +
+                              " reads back " + valueText(read) + " " + when);
 }
 
 // The values a plug-in holds now, as the last values set.
-std::vector<double> currentValues(const HostedPlugin& plugin) {
-    std::vector<double> values;
+std::vector<float> currentValues(const HostedPlugin& plugin) {
+    std::vector<float> values;
     for (int i = 0; i < plugin.parameterCount(); ++i)
-        values.push_back(plugin.parameterValue(i));
+        values.push_back(static_cast<float>(plugin.parameterValue(i)));
     return values;
 }
 
@@ -45,15 +48,14 @@ std::string valuesBeforeEverySubBlock(Context& context, bool withEditor) {
     if (withEditor) editor = std::make_unique<EditorSession>(*plugin);
     restart(*plugin, 48000.0, 512, Precision::Single);
     Probe<float> probe(*plugin, kSubBlock);
-    std::vector<double> last = currentValues(*plugin);
+    std::vector<float> last = currentValues(*plugin);
     std::mt19937& random = context.random();
     long sets = 0;
     for (int sub = 0; sub < kSubBlocks; ++sub) {
         for (int i = 0; i < count; ++i) {
             if (random() & 1u) continue;
-            const float value = randomValue(random);
-            plugin->setParameterValue(i, value);
-            last[static_cast<std::size_t>(i)] = plugin->heldValue(i, value);
+            last[static_cast<std::size_t>(i)] = randomValue(random);
+            plugin->setParameterValue(i, last[static_cast<std::size_t>(i)]);
             ++sets;
             requireReadBack(*plugin, i, last[static_cast<std::size_t>(i)], "at once");
         }
@@ -80,7 +82,7 @@ std::string valuesFromAnotherThread(Context& context) {
     const int count = plugin->parameterCount();
     if (count == 0) return "the plug-in has no parameters: nothing to check";
     restart(*plugin, 48000.0, 512, Precision::Single);
-    std::vector<double> last = currentValues(*plugin);
+    std::vector<float> last = currentValues(*plugin);
 
     // The third thread: the editor opened, idled about every millisecond and closed on it.
     enum { kOpening, kOpen, kEnded };
@@ -111,9 +113,8 @@ std::string valuesFromAnotherThread(Context& context) {
         } done{automationDone};
         for (int k = 0; k < kThreadedSets && !self.stopping(); ++k) {
             const int index = static_cast<int>(automationRandom() % static_cast<std::uint32_t>(count));
-            const float value = randomValue(automationRandom);
-            plugin->setParameterValue(index, value);
-            last[static_cast<std::size_t>(index)] = plugin->heldValue(index, value);
+            last[static_cast<std::size_t>(index)] = randomValue(automationRandom);
+            plugin->setParameterValue(index, last[static_cast<std::size_t>(index)]);
             if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

@@ -1,7 +1,7 @@
 // One plug-in instance as vuhost's commands drive it, whatever its format: who it is, its
 // parameters as normalised values with display texts, its state as bytes, stereo audio in both
-// precisions, and its editor in a parent window of ours. A format (VST 2.4 today) implements this
-// class and adds itself to the table in PluginFormats.cpp; the commands know nothing else.
+// precisions, and its editor in a parent window of ours. A format (VST 2.4, CLAP, LV2) implements
+// this class and adds itself to the table in PluginFormats.cpp; the commands know nothing else.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,8 @@ public:
     // Normalised values, 0 to 1. Setting is allowed on any thread, as hosts play automation.
     virtual double parameterValue(int index) const = 0;
     virtual void setParameterValue(int index, double value) = 0;
-    // The value parameter `index` holds once set to `value`, as the format describes the
-    // parameter: `value` itself for a continuous one, the nearest of its steps for a stepped one.
+    // The value parameterValue answers once `value` is set: the same where the format keeps any
+    // normalised value, the nearest step where the parameter moves in steps.
     virtual double heldValue(int, double value) const { return value; }
 
     // State as the host stores it in a project. Loading is allowed on any non-audio thread.

@@ -1,5 +1,6 @@
 #include "PluginFormats.h"
 
+#include "ClapPlugin.h"
 #include "Error.h"
 #include "Plugin.h"
 #ifndef _WIN32
@@ -27,6 +28,7 @@ const PluginFormat kFormats[] = {
 #ifndef _WIN32
     {"LV2", Lv2Plugin::isBundle, Lv2Plugin::loadHosted},
 #endif
+    {"CLAP", ClapPlugin::isClapFile, ClapPlugin::loadHosted},
     {"VST 2.4", [](const std::string&) { return true; }, Plugin::loadHosted},
 };
 

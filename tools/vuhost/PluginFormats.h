@@ -14,7 +14,7 @@ namespace vuhost {
 // (automation, edit gestures, window sizes). Throws Error with a one-line reason.
 std::unique_ptr<HostedPlugin> loadPlugin(const std::string& path, std::ostream* log = nullptr);
 
-// The names of the formats, for the usage text ("VST 2.4").
+// The names of the formats, for the usage text ("LV2, CLAP and VST 2.4").
 std::string formatNames();
 
 } // namespace vuhost

@@ -1,4 +1,4 @@
-// vuhost: a command-line VST 2.4 host for testing plug-ins.
+// vuhost: a command-line host for testing plug-ins (VST 2.4, CLAP and, on Linux, LV2).
 #include "ChildProcess.h"
 #include "Cli.h"
 

@@ -8,6 +8,7 @@
 #include "host/AEffEditor.h"
 #include "host/EffectHost.h"
 #include "host/HostText.h"
+#include "scale/DeviceMap.h"
 
 #include <new>
 
@@ -144,9 +145,12 @@ void EffectBridge::editorSize(int32_t& width, int32_t& height) const {
         height = rect->bottom - rect->top;
         return;
     }
-    // Closed: the size the state asks for, at the factor the editor would open at.
+    // Closed: the size the next opening will have, which a host gives its window before it
+    // hands it over: Xtnd's layout at the factor the editor would open at. (The editor's own
+    // answer while closed keeps the layout it showed last, as VST 2.4 hosts know it, whatever
+    // Xtnd has become since.)
     const bool large = effect_->getParameter(param::kXtnd) > 0.5f;
-    const auto* editor = static_cast<const OrvaneVUMeterGUI*>(effect_->getEditor());
+    const auto* editor = static_cast<const OrvaneVUMeterGUI*>(gui());
     width = editor->toDevice(large ? kLargeWidth : kSmallWidth);
     height = editor->toDevice(large ? kLargeHeight : kSmallHeight);
 }

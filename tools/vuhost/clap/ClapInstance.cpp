@@ -93,7 +93,7 @@ void ClapInstance::stopProcessing() {
 template <typename Sample>
 clap_process_status ClapInstance::processBlock(Sample* const* inputs, Sample* const* outputs,
                                                uint32_t frames, const InputEvents* in,
-                                               OutputEvents* out) {
+                                               OutputEvents* out, Channels channels) {
     // Empty lists only where the caller gives none: a host's own cost per block stays small.
     std::optional<InputEvents> noEvents;
     std::optional<OutputEvents> dropped;
@@ -101,7 +101,8 @@ clap_process_status ClapInstance::processBlock(Sample* const* inputs, Sample* co
     if (out == nullptr) out = &dropped.emplace();
     clap_audio_buffer input{};
     clap_audio_buffer output{};
-    input.channel_count = output.channel_count = 2;
+    input.channel_count = channels.inputs;
+    output.channel_count = channels.outputs;
     if constexpr (sizeof(Sample) == sizeof(float)) {
         input.data32 = const_cast<float**>(inputs);
         output.data32 = const_cast<float**>(outputs);
@@ -114,8 +115,8 @@ clap_process_status ClapInstance::processBlock(Sample* const* inputs, Sample* co
     process.frames_count = frames;
     process.audio_inputs = &input;
     process.audio_outputs = &output;
-    process.audio_inputs_count = 1;
-    process.audio_outputs_count = 1;
+    process.audio_inputs_count = channels.inputs > 0 ? 1 : 0;
+    process.audio_outputs_count = channels.outputs > 0 ? 1 : 0;
     process.in_events = in->list();
     process.out_events = out->list();
     ClapHost::AudioThread scope(*host_);
@@ -126,14 +127,14 @@ clap_process_status ClapInstance::processBlock(Sample* const* inputs, Sample* co
 
 clap_process_status ClapInstance::process(float* const* inputs, float* const* outputs,
                                           uint32_t frames, const InputEvents* in,
-                                          OutputEvents* out) {
-    return processBlock(inputs, outputs, frames, in, out);
+                                          OutputEvents* out, Channels channels) {
+    return processBlock(inputs, outputs, frames, in, out, channels);
 }
 
 clap_process_status ClapInstance::process(double* const* inputs, double* const* outputs,
                                           uint32_t frames, const InputEvents* in,
-                                          OutputEvents* out) {
-    return processBlock(inputs, outputs, frames, in, out);
+                                          OutputEvents* out, Channels channels) {
+    return processBlock(inputs, outputs, frames, in, out, channels);
 }
 
 uint32_t ClapInstance::paramCount() const {
@@ -245,6 +246,10 @@ std::optional<std::pair<uint32_t, uint32_t>> ClapInstance::editorSize() const {
     uint32_t width = 0, height = 0;
     if (gui_ == nullptr || !gui_->get_size(plugin_, &width, &height)) return std::nullopt;
     return std::make_pair(width, height);
+}
+
+bool ClapInstance::setEditorScale(double scale) {
+    return createEditor() && gui_->set_scale != nullptr && gui_->set_scale(plugin_, scale);
 }
 
 void ClapInstance::fireTimers() {

@@ -17,6 +17,12 @@
 
 namespace vuhost {
 
+// The channels of the one input and the one output port a block carries (0: no such port).
+struct ClapChannels {
+    uint32_t inputs = 2;
+    uint32_t outputs = 2;
+};
+
 class ClapInstance {
 public:
     // Creates and initialises the plug-in with this id; throws Error when the factory answers
@@ -48,11 +54,15 @@ public:
     bool active() const { return active_; }
     bool processing() const { return processing_; }
 
-    // One block, stereo in and out (the same buffers when in-place), in an audio-thread scope.
+    using Channels = ClapChannels;
+    // One block, stereo in and out unless told otherwise (the same buffers when in-place), in an
+    // audio-thread scope.
     clap_process_status process(float* const* inputs, float* const* outputs, uint32_t frames,
-                                const InputEvents* in = nullptr, OutputEvents* out = nullptr);
+                                const InputEvents* in = nullptr, OutputEvents* out = nullptr,
+                                Channels channels = {});
     clap_process_status process(double* const* inputs, double* const* outputs, uint32_t frames,
-                                const InputEvents* in = nullptr, OutputEvents* out = nullptr);
+                                const InputEvents* in = nullptr, OutputEvents* out = nullptr,
+                                Channels channels = {});
 
     // Parameters.
     uint32_t paramCount() const;
@@ -79,6 +89,8 @@ public:
     void closeEditor();
     bool editorOpen() const { return editorParented_; }
     std::optional<std::pair<uint32_t, uint32_t>> editorSize() const;
+    // The host's scale factor, given to the editor (created first when it is not yet).
+    bool setEditorScale(double scale);
     // Each registered timer fires once (a host's timer loop, one tick).
     void fireTimers();
     // Waits up to timeoutMs for a registered descriptor to be ready and reports each that is.
@@ -94,7 +106,7 @@ private:
     ClapInstance(std::unique_ptr<ClapHost> host, const clap_plugin* plugin);
     template <typename Sample>
     clap_process_status processBlock(Sample* const* inputs, Sample* const* outputs, uint32_t frames,
-                                     const InputEvents* in, OutputEvents* out);
+                                     const InputEvents* in, OutputEvents* out, Channels channels);
     template <typename Extension> const Extension* extension(const char* id) const;
 
     std::unique_ptr<ClapHost> host_; // outlives the plug-in
