@@ -8,7 +8,6 @@
 #include "host/AEffEditor.h"
 #include "host/EffectHost.h"
 #include "host/HostText.h"
-#include "scale/DeviceMap.h"
 
 #include <new>
 
