@@ -1,6 +1,7 @@
 #include "platform/x11/X11Resources.h"
 
 #include "platform/x11/X11Connect.h"
+#include "platform/x11/X11ServerProbe.h"
 #include "scale/ScaleFactor.h"
 #include "scale/XftDpi.h"
 
@@ -27,7 +28,10 @@ std::optional<double> screenScale(xcb_connection_t* connection, const xcb_screen
 }
 
 std::optional<double> defaultScreenScale(int timeoutMs) {
-    xcb_connection_t* connection = connectBounded(timeoutMs);
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return std::nullopt;
+    if (ServerProbe(name).wait(timeoutMs) != ServerProbe::State::Answered) return std::nullopt;
+    xcb_connection_t* connection = connectToAnswered(name);
     if (!connection) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const std::optional<double> factor = screenScale(connection, screen);

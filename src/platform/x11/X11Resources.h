@@ -13,7 +13,7 @@ namespace platform::x11 {
 std::optional<double> screenScale(xcb_connection_t* connection, const xcb_screen_t* screen);
 
 // The same for the first screen of the display $DISPLAY names, on a connection made for the
-// question and closed again (bounded in time as connectBounded is).
+// question and closed again; none when the server has not answered within `timeoutMs`.
 std::optional<double> defaultScreenScale(int timeoutMs);
 
 } // namespace platform::x11
