@@ -5,59 +5,50 @@ namespace {
 
 // Everything here is constant initialised and trivially destructible: it is there for a late
 // instance's end, whenever that comes.
-struct Registered {
-    void (*destroy)(void*);
-    void* object;
-};
-constexpr int kMaxRegistered = 32;
-Registered registered[kMaxRegistered];
-int registeredCount = 0;
-std::atomic_flag registrationLock = ATOMIC_FLAG_INIT;
-std::atomic<int> holds{0};
-std::atomic<bool> ending{false};
+constinit lasting_detail::Listed* listed = nullptr;
+constinit std::atomic_flag listLock = ATOMIC_FLAG_INIT;
+// The instances' holds and the module's own, which its static destruction gives up.
+constinit std::atomic<int> holds{1};
 
-void lockRegistration() {
-    while (registrationLock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+void lockList() {
+    while (listLock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
 }
-void unlockRegistration() { registrationLock.clear(std::memory_order_release); }
+void unlockList() { listLock.clear(std::memory_order_release); }
 
-// Destroys every registered object, the last made first.
+// Destroys every listed object, the last listed first; one destroyed meanwhile (a destructor
+// that used an object destroyed before it made it again) goes too.
 void destroyAll() {
     for (;;) {
-        lockRegistration();
-        if (registeredCount == 0) {
-            unlockRegistration();
-            return;
-        }
-        const Registered last = registered[--registeredCount];
-        unlockRegistration();
-        last.destroy(last.object); // may use objects made before it
+        lockList();
+        lasting_detail::Listed* last = listed;
+        if (last) listed = last->next;
+        unlockList();
+        if (!last) return;
+        last->destroy(last); // may use objects listed before it
     }
 }
 
-// The module's static destruction: from now on the shared objects go with the last hold.
-struct StaticEnd {
-    ~StaticEnd() {
-        ending.store(true);
-        if (holds.load() == 0) destroyAll();
-    }
-} staticEnd;
+void release() {
+    if (holds.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyAll();
+}
+
+// The module's own hold, given up by its static destruction.
+struct ModuleEnd {
+    ~ModuleEnd() { release(); }
+} moduleEnd;
 
 } // namespace
 
-ModuleHold::ModuleHold() { holds.fetch_add(1); }
+ModuleHold::ModuleHold() { holds.fetch_add(1, std::memory_order_relaxed); }
 
-ModuleHold::~ModuleHold() {
-    if (holds.fetch_sub(1) == 1 && ending.load()) destroyAll();
-}
+ModuleHold::~ModuleHold() { release(); }
 
 namespace lasting_detail {
-void registerDestroy(void (*destroy)(void*), void* object) {
-    lockRegistration();
-    // A fixed table, far larger than the module's kinds of shared object: one beyond it would
-    // simply never be destroyed.
-    if (registeredCount < kMaxRegistered) registered[registeredCount++] = {destroy, object};
-    unlockRegistration();
+void enlist(Listed& object) {
+    lockList();
+    object.next = listed;
+    listed = &object;
+    unlockList();
 }
 } // namespace lasting_detail
 
