@@ -119,10 +119,12 @@ void openToFirstFrame(Instance& plugin, Host& host) {
 }
 
 bool showsTheFace(Instance& plugin) {
-    // The background's panel colour at a point no control covers.
+    // The background's panel colour at a point no control covers, in the window's device pixels.
     toolkit::CFrame* frame = plugin.gui().getFrame();
     auto* window = frame ? static_cast<platform::Window>(frame->getSystemWindow()) : nullptr;
-    return window && (headless::windowPixel(window, 6, 40) & 0xFFFFFF) != 0;
+    if (!window) return false;
+    const scale::DeviceMap& map = frame->getDeviceMap();
+    return (headless::windowPixel(window, map.toDevice(6), map.toDevice(40)) & 0xFFFFFF) != 0;
 }
 
 void FirstOpening(benchmark::State& state, bool large, double factor) {
@@ -233,7 +235,8 @@ BENCHMARK_CAPTURE(IdleRedraw, large_at_2, 2.0)->UseManualTime()->Unit(benchmark:
 BENCHMARK(SizeSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeNineSmallImages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps each run's wall and CPU time per iteration in milliseconds, for the summary at the end.
+// Keeps each run's wall and CPU time per iteration in milliseconds (of repetitions, the median),
+// for the summary at the end.
 class Collector : public benchmark::ConsoleReporter {
 public:
     struct Figures {
@@ -242,6 +245,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.iterations == 0 || run.error_occurred) continue;
+            // With repetitions: the median stands for the run (the spread's rows are no times).
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             std::string name = run.benchmark_name();
             if (const auto suffix = name.find("/manual_time"); suffix != std::string::npos)
                 name.erase(suffix);

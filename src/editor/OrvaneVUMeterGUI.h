@@ -71,6 +71,9 @@ public:
     bool setHostScale(double factor);
     // The factor the editor is shown at while open (1 while closed).
     double shownScale() const { return shownFactor; }
+    // Editor pixels in device pixels at the factor the editor is shown at, or, while closed, the
+    // one it would open at now. User-interface thread.
+    int32_t toDevice(int32_t editorPixels) const;
     // The frame's window: the system's factor may have changed; user-interface thread.
     void screenScaleChanged() override;
 

@@ -29,11 +29,14 @@ bool OrvaneVUMeterGUI::getRect(ERect** out) {
     // While closed the host learns the size the next opening will have: hosts size their window
     // from it before they open the editor.
     if (frame == nullptr) {
-        const scale::DeviceMap map(chooseScale(nullptr));
-        rect.right = static_cast<VstInt16>(rect.left + map.toDevice(editorWidth));
-        rect.bottom = static_cast<VstInt16>(rect.top + map.toDevice(editorHeight));
+        rect.right = static_cast<VstInt16>(rect.left + toDevice(editorWidth));
+        rect.bottom = static_cast<VstInt16>(rect.top + toDevice(editorHeight));
     }
     return AEffGUIEditor::getRect(out);
+}
+
+int32_t OrvaneVUMeterGUI::toDevice(int32_t editorPixels) const {
+    return scale::DeviceMap(frame != nullptr ? shownFactor : chooseScale(nullptr)).toDevice(editorPixels);
 }
 
 void OrvaneVUMeterGUI::setEditorSize(int32_t width, int32_t height) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace claptest;
 using vuhost::Image;
 
@@ -154,7 +156,12 @@ TEST(ClapEditor, GuiCallsFollowTheInterface) {
     ASSERT_TRUE(gui.get_resize_hints(&p, &hints)); // a fixed size, said as hints
     EXPECT_FALSE(hints.can_resize_horizontally || hints.can_resize_vertically);
     EXPECT_FALSE(gui.get_resize_hints(&p, nullptr));
-    EXPECT_FALSE(gui.set_scale(&p, 2.0));    // taken note of, not applied
+    EXPECT_FALSE(gui.set_scale(&p, std::nan(""))); // no factor
+    ASSERT_TRUE(gui.set_scale(&p, 2.0));            // the size follows the host's factor
+    ASSERT_TRUE(gui.get_size(&p, &width, &height));
+    EXPECT_EQ(width, 500u);
+    EXPECT_EQ(height, 606u);
+    ASSERT_TRUE(gui.set_scale(&p, 1.0));
     EXPECT_FALSE(gui.set_parent(&p, &none)); // no window
     EXPECT_FALSE(gui.set_parent(&p, nullptr));
     EXPECT_FALSE(gui.set_transient(&p, &none));

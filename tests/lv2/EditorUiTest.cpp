@@ -334,3 +334,26 @@ TEST(EditorUi, OneSampleAboveFullScaleLightsTheLedForAtLeast300MsAtAnyEditorRate
         }
     }
 }
+
+// The host's ui:scaleFactor is the factor the editor draws at: sizes, the window and clicks in
+// device pixels, and the picture equal to the VST 2.4 editor's at the same factor.
+TEST(EditorUi, DrawsAtTheHostsScaleFactor) {
+    UiHost host(48000.0, 2.0f);
+    XServer server;
+    host.runSilence(kBlock);
+    settle(host);
+    ASSERT_FALSE(host.sizes().empty());
+    EXPECT_EQ(host.sizes().back(), std::make_pair(500, 606));
+    EXPECT_EQ(server.geometry(static_cast<xcb_window_t>(host.editorWidget())).width, 500);
+    const x11test::Difference d = compare(host.window().capture(), vst2Picture({"--scale", "2"}));
+    EXPECT_EQ(d.count, 0) << d;
+    EXPECT_FALSE(d.sizesDiffer);
+    // Hold at its last device pixel (editor pixels 207 to 246 across), the size button in its
+    // middle: both land, and the large editor comes at the factor too.
+    clickControl(host, server, 2 * 247 - 1, 22);
+    EXPECT_EQ(host.plugin().control(lv2plugin::kHold), 1.0f);
+    clickControl(host, server, 2 * 205, 2 * 293);
+    EXPECT_EQ(host.plugin().control(lv2plugin::kLarge), 1.0f);
+    settle(host);
+    EXPECT_EQ(host.sizes().back(), std::make_pair(680, 800));
+}

@@ -21,18 +21,18 @@ std::string valueText(double value) {
     return text;
 }
 
-void requireReadBack(const HostedPlugin& plugin, int index, float set, const char* when) {
+void requireReadBack(const HostedPlugin& plugin, int index, double set, const char* when) {
     const double read = plugin.parameterValue(index);
-    require(read == static_cast<double>(set),
+    require(read == set,
             "parameter " + std::to_string(index) + " (" + plugin.parameterName(index) + ") set to " +
                 valueText(set) + " reads back " + valueText(read) + " " + when);
 }
 
 // The values a plug-in holds now, as the last values set.
-std::vector<float> currentValues(const HostedPlugin& plugin) {
-    std::vector<float> values;
+std::vector<double> currentValues(const HostedPlugin& plugin) {
+    std::vector<double> values;
     for (int i = 0; i < plugin.parameterCount(); ++i)
-        values.push_back(static_cast<float>(plugin.parameterValue(i)));
+        values.push_back(plugin.parameterValue(i));
     return values;
 }
 
@@ -45,14 +45,15 @@ std::string valuesBeforeEverySubBlock(Context& context, bool withEditor) {
     if (withEditor) editor = std::make_unique<EditorSession>(*plugin);
     restart(*plugin, 48000.0, 512, Precision::Single);
     Probe<float> probe(*plugin, kSubBlock);
-    std::vector<float> last = currentValues(*plugin);
+    std::vector<double> last = currentValues(*plugin);
     std::mt19937& random = context.random();
     long sets = 0;
     for (int sub = 0; sub < kSubBlocks; ++sub) {
         for (int i = 0; i < count; ++i) {
             if (random() & 1u) continue;
-            last[static_cast<std::size_t>(i)] = randomValue(random);
-            plugin->setParameterValue(i, last[static_cast<std::size_t>(i)]);
+            const float value = randomValue(random);
+            plugin->setParameterValue(i, value);
+            last[static_cast<std::size_t>(i)] = plugin->heldValue(i, value);
             ++sets;
             requireReadBack(*plugin, i, last[static_cast<std::size_t>(i)], "at once");
         }
@@ -79,7 +80,7 @@ std::string valuesFromAnotherThread(Context& context) {
     const int count = plugin->parameterCount();
     if (count == 0) return "the plug-in has no parameters: nothing to check";
     restart(*plugin, 48000.0, 512, Precision::Single);
-    std::vector<float> last = currentValues(*plugin);
+    std::vector<double> last = currentValues(*plugin);
 
     // The third thread: the editor opened, idled about every millisecond and closed on it.
     enum { kOpening, kOpen, kEnded };
@@ -110,8 +111,9 @@ std::string valuesFromAnotherThread(Context& context) {
         } done{automationDone};
         for (int k = 0; k < kThreadedSets && !self.stopping(); ++k) {
             const int index = static_cast<int>(automationRandom() % static_cast<std::uint32_t>(count));
-            last[static_cast<std::size_t>(index)] = randomValue(automationRandom);
-            plugin->setParameterValue(index, last[static_cast<std::size_t>(index)]);
+            const float value = randomValue(automationRandom);
+            plugin->setParameterValue(index, value);
+            last[static_cast<std::size_t>(index)] = plugin->heldValue(index, value);
             if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

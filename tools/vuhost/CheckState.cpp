@@ -1,6 +1,7 @@
 // The state group: values restored from a saved state and the state saved again byte for byte,
 // with the editor closed and open; and states of a megabyte of random bytes answered sanely.
 #include "CheckSupport.h"
+#include "Error.h"
 
 #include <cmath>
 #include <cstdio>
@@ -111,7 +112,12 @@ std::string junkStates(Context& context) {
         const char* names[] = {"random bytes", "its own state and random bytes after it",
                                "its own state altered, and random bytes after it"};
         for (int k = 0; k < 3; ++k) {
-            plugin->loadState(states[k]);
+            // A host that cannot read the bytes as a state of the format refuses them whole (an
+            // LV2 host parses the Turtle itself): as defined an answer as the plug-in's own.
+            try {
+                plugin->loadState(states[k]);
+            } catch (const Error&) {
+            }
             if (editor) editor->idle();
             requireSane(*plugin, random, std::string("1 MB of ") + names[k] + (editor ? " (editor open)" : " (editor closed)"));
         }

@@ -47,6 +47,9 @@ public:
     // Normalised values, 0 to 1. Setting is allowed on any thread, as hosts play automation.
     virtual double parameterValue(int index) const = 0;
     virtual void setParameterValue(int index, double value) = 0;
+    // The value parameter `index` holds once set to `value`, as the format describes the
+    // parameter: `value` itself for a continuous one, the nearest of its steps for a stepped one.
+    virtual double heldValue(int, double value) const { return value; }
 
     // State as the host stores it in a project. Loading is allowed on any non-audio thread.
     virtual bool hasState() const = 0;

@@ -22,9 +22,6 @@ Lv2Editor::Lv2Editor(Lv2World& owner, Lv2Instance& plugin, std::ostream* logTo)
                         static_cast<Lv2Editor*>(self)->note(std::string(grabbed ? "begin" : "end") +
                                                             " edit " + std::to_string(port));
                     }};
-    options = {{LV2_OPTIONS_INSTANCE, 0, world.urid(LV2_UI__scaleFactor), sizeof scale,
-                world.urid(LV2_ATOM__Float), &scale},
-               {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
 }
 
 Lv2Editor::~Lv2Editor() {
@@ -51,6 +48,11 @@ bool Lv2Editor::open(void* parent) {
                                   descriptor->extension_data(LV2_UI__idleInterface))
                             : nullptr;
     }
+    options.clear();
+    if (scale > 0.0f)
+        options.push_back({LV2_OPTIONS_INSTANCE, 0, world.urid(LV2_UI__scaleFactor), sizeof scale,
+                           world.urid(LV2_ATOM__Float), &scale});
+    options.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
     featureData = {{LV2_URID__map, world.map()},
                    {LV2_URID__unmap, world.unmap()},
                    {LV2_UI__parent, parent},
@@ -65,6 +67,11 @@ bool Lv2Editor::open(void* parent) {
     handle = descriptor->instantiate(descriptor, world.uri().c_str(), bundle.c_str(), &Lv2Editor::write,
                                      this, &widget, features.data());
     if (!handle) return false;
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        pending.clear();
+        open_ = true;
+    }
     // As hosts do: every control port's value at once.
     for (const Lv2Port& port : world.ports())
         if (port.kind == Lv2Port::Kind::Control)
@@ -73,26 +80,44 @@ bool Lv2Editor::open(void* parent) {
 }
 
 void Lv2Editor::idle() {
-    if (handle && idleInterface) idleInterface->idle(handle);
+    if (!handle) return;
+    std::vector<PortEvent> events;
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        events.swap(pending);
+    }
+    for (const PortEvent& e : events)
+        descriptor->port_event(handle, e.port, uint32_t(e.bytes.size()), e.format, e.bytes.data());
+    if (idleInterface) idleInterface->idle(handle);
 }
 
 void Lv2Editor::close() {
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        open_ = false;
+        pending.clear();
+    }
     if (handle) descriptor->cleanup(handle);
     handle = nullptr;
 }
 
+void Lv2Editor::queue(PortEvent event) {
+    std::lock_guard<std::mutex> guard(pendingLock);
+    if (open_) pending.push_back(std::move(event));
+}
+
 void Lv2Editor::portChanged(uint32_t port, float value) {
-    if (handle) descriptor->port_event(handle, port, sizeof value, 0, &value);
+    std::vector<uint8_t> bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    queue({port, 0, std::move(bytes)});
 }
 
 void Lv2Editor::deliverOutputs() {
-    if (!handle) return;
     for (const Lv2Port& port : world.ports())
         if (port.kind == Lv2Port::Kind::Control && !port.input)
-            descriptor->port_event(handle, port.index, sizeof(float), 0, &instance.control(port.index));
+            portChanged(port.index, instance.control(port.index));
     const uint32_t transfer = world.urid(LV2_ATOM__eventTransfer);
-    for (const auto& [port, atom] : instance.messagesOut())
-        descriptor->port_event(handle, port, uint32_t(atom.size()), transfer, atom.data());
+    for (auto& [port, atom] : instance.messagesOut()) queue({port, transfer, std::move(atom)});
 }
 
 void Lv2Editor::write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,

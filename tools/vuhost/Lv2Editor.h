@@ -3,6 +3,10 @@
 // plug-in's messages go to the editor; what the editor writes goes to the control inputs and the
 // plug-in's input sequence. Its requests (values, gestures, sizes) are logged as VstHost logs a
 // VST 2.4 plug-in's.
+//
+// Threads: open, idle and close on the editor's thread. A control set or a block run on any other
+// thread only queues its values; the editor is told them at its next idle, on its own thread, as
+// the interface asks.
 #pragma once
 
 #include "Lv2Instance.h"
@@ -11,7 +15,9 @@
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -34,12 +40,20 @@ public:
     std::pair<int, int> size() const { return lastSize; }
     void setResizer(std::function<bool(int, int)> resizer) { resize = std::move(resizer); }
 
-    // The host set a control input.
+    // The host set a control input; any thread.
     void portChanged(uint32_t port, float value);
-    // After a block: the control outputs and the plug-in's messages.
+    // After a block: the control outputs and the plug-in's messages; any thread.
     void deliverOutputs();
+    // The factor stated as ui:scaleFactor at the next opening (0: none stated).
+    void setScale(float factor) { scale = factor; }
 
 private:
+    struct PortEvent {
+        uint32_t port;
+        uint32_t format; // 0: a float
+        std::vector<uint8_t> bytes;
+    };
+    void queue(PortEvent event);
     static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,
                       const void* buffer);
     void note(const std::string& line);
@@ -53,7 +67,10 @@ private:
     LV2UI_Handle handle = nullptr;
     std::function<bool(int, int)> resize;
     std::pair<int, int> lastSize{0, 0};
-    float scale = 1.0f;
+    float scale = 0.0f;
+    std::mutex pendingLock;
+    std::vector<PortEvent> pending; // for the editor's next idle
+    bool open_ = false;             // under pendingLock: whether anything is waiting for events
     LV2UI_Resize resizeFeature{};
     LV2UI_Touch touchFeature{};
     std::vector<LV2_Options_Option> options;

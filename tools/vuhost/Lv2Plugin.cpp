@@ -89,6 +89,12 @@ double Lv2Plugin::parameterValue(int index) const {
     return port.normalise(impl->instance.control(port.index));
 }
 
+double Lv2Plugin::heldValue(int index, double value) const {
+    if (index < 0 || index >= parameterCount()) return value;
+    const Lv2Port& port = impl->world.parameter(index);
+    return port.normalise(port.fromNormalised(value));
+}
+
 void Lv2Plugin::setParameterValue(int index, double value) {
     if (index < 0 || index >= parameterCount()) return;
     const Lv2Port& port = impl->world.parameter(index);
@@ -153,6 +159,12 @@ std::pair<int, int> Lv2Plugin::editorSize() const {
 bool Lv2Plugin::openEditor(void* parent) { return impl->editor.open(parent); }
 void Lv2Plugin::idleEditor() { impl->editor.idle(); }
 void Lv2Plugin::closeEditor() { impl->editor.close(); }
+bool Lv2Plugin::setEditorScale(double factor) {
+    if (impl->editor.isOpen()) return false;
+    impl->editor.setScale(static_cast<float>(factor));
+    return true;
+}
+
 void Lv2Plugin::setEditorResizer(std::function<bool(int, int)> resizer) {
     impl->editor.setResizer(std::move(resizer));
 }

@@ -30,6 +30,7 @@ public:
     std::string parameterDisplay(int index) const override;
     double parameterValue(int index) const override;
     void setParameterValue(int index, double value) override;
+    double heldValue(int index, double value) const override;
     bool hasState() const override;
     std::vector<std::uint8_t> saveState() override;
     void loadState(const std::vector<std::uint8_t>& bytes) override;
@@ -48,6 +49,8 @@ public:
     void idleEditor() override;
     void closeEditor() override;
     void setEditorResizer(std::function<bool(int width, int height)> resizer) override;
+    // As ui:scaleFactor, which an LV2 host states when it opens the editor: taken while closed.
+    bool setEditorScale(double factor) override;
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "editor/AEffGUIEditor.h"
 #include "editor/OrvaneUserLabel.h"
+#include "editor/OrvaneVUMeterGUI.h"
 #include "editor/Parameters.h"
 #include "effect/OrvaneVUMeter.h"
 #include "host/AEffEditor.h"
@@ -138,15 +139,16 @@ AEffGUIEditor* EffectBridge::gui() const {
 
 void EffectBridge::editorSize(int32_t& width, int32_t& height) const {
     ERect* rect = nullptr;
-    // Open or not, the editor knows its size at the factor it draws (or will draw) at.
-    if (effect_->getEditor()->getRect(&rect) && rect != nullptr) {
+    if (editorOpen_ && effect_->getEditor()->getRect(&rect) && rect != nullptr) {
         width = rect->right - rect->left;
         height = rect->bottom - rect->top;
         return;
     }
+    // Closed: the size the state asks for, at the factor the editor would open at.
     const bool large = effect_->getParameter(param::kXtnd) > 0.5f;
-    width = large ? kLargeWidth : kSmallWidth;
-    height = large ? kLargeHeight : kSmallHeight;
+    const auto* editor = static_cast<const OrvaneVUMeterGUI*>(effect_->getEditor());
+    width = editor->toDevice(large ? kLargeWidth : kSmallWidth);
+    height = editor->toDevice(large ? kLargeHeight : kSmallHeight);
 }
 
 } // namespace clap
