@@ -5,6 +5,7 @@
 
 #include "editor/EditorLink.h"
 #include "host/AEffEditor.h"
+#include "platform/Lasting.h"
 #include "toolkit/CFrameEditor.h"
 
 #include <atomic>
@@ -15,7 +16,12 @@ namespace toolkit {
 class CFrame;
 }
 
-class AEffGUIEditor : public AEffEditor, public toolkit::CFrameEditor {
+// The editor holds the module's shared objects for its whole life, which is its effect's (the
+// effect makes it and frees it last): the hold comes first, so that it goes after everything
+// else of the editor, however late a host frees the effect.
+class AEffGUIEditor : private platform::ModuleHold,
+                      public AEffEditor,
+                      public toolkit::CFrameEditor {
 public:
     // Reaches the effect through `link`. With an effect, registers itself as its editor, which
     // owns it from then on; an editor whose effect lives elsewhere has none.

@@ -15,8 +15,8 @@ public:
             return ::operator new(size);
         } else {
             if (size != Size) return ::operator new(size);
-            Cache& c = cache();
-            if (c.count > 0) return c.blocks[--c.count];
+            Kept& k = kept();
+            if (k.count > 0) return k.blocks[--k.count];
             return ::operator new(Size);
         }
     }
@@ -25,9 +25,13 @@ public:
         if constexpr (kKept == 0) {
             ::operator delete(block);
         } else {
-            Cache& c = cache();
-            if (size == Size && c.count < kKept) c.blocks[c.count++] = block;
-            else ::operator delete(block);
+            Kept& k = kept();
+            if (size == Size && !k.drained && k.count < kKept) {
+                [[maybe_unused]] thread_local Drain drain; // made with the first block kept
+                k.blocks[k.count++] = block;
+            } else {
+                ::operator delete(block);
+            }
         }
     }
 
@@ -42,15 +46,24 @@ private:
 #else
     static constexpr int kKept = 16;
 #endif
-    struct Cache {
+    // The thread's kept blocks. Trivially destructible, so that they stay usable after the
+    // thread's destructors have run: the main thread's run at exit before the static ones, and a
+    // host may free an instance's objects from a static destructor of its own. The Drain frees
+    // them when the thread ends, and blocks freed after that go straight back to the heap.
+    struct Kept {
         void* blocks[kKept > 0 ? kKept : 1];
-        int count = 0;
-        ~Cache() {
-            while (count > 0) ::operator delete(blocks[--count]);
+        int count;
+        bool drained;
+    };
+    struct Drain {
+        ~Drain() {
+            Kept& k = kept();
+            while (k.count > 0) ::operator delete(k.blocks[--k.count]);
+            k.drained = true;
         }
     };
-    static Cache& cache() {
-        thread_local Cache instance;
+    static Kept& kept() {
+        thread_local constinit Kept instance{};
         return instance;
     }
 };

@@ -1,5 +1,6 @@
 #include "toolkit/ImageCache.h"
 
+#include "platform/Lasting.h"
 #include "platform/Resources.h"
 
 #include <map>
@@ -21,10 +22,9 @@ struct Store {
     int users = 0;
 };
 
-Store& store() {
-    static Store instance;
-    return instance;
-}
+constinit platform::Lasting<Store> storeOfModule;
+
+Store& store() { return storeOfModule.get(); }
 
 std::shared_ptr<const DecodedImage> load(int id) {
     if (const platform::ResourceBytes bytes = platform::findPngResource(id)) {

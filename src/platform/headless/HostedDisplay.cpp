@@ -1,5 +1,7 @@
 #include "platform/headless/HostedDisplay.h"
 
+#include "platform/Lasting.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -14,6 +16,9 @@ bool complete(const RvHeadlessDisplay* d) {
            d->present && d->attach && d->detach;
 }
 
+class HostedWindow;
+constinit Lasting<std::vector<HostedWindow*>> liveWindows;
+
 // A host window lent to the renderer. The host pumps it through the client registered with the
 // window; a host that pumps a client after detaching it reaches nothing.
 class HostedWindow final : public software::DisplayWindow {
@@ -23,10 +28,10 @@ public:
         : table(table), handle(handle), client(client) {
         registration.context = this;
         registration.pump = &pumpClient;
-        live().push_back(this);
+        liveWindows->push_back(this);
     }
     ~HostedWindow() override {
-        std::erase(live(), this);
+        std::erase(liveWindows.get(), this);
         if (attached) table.detach(handle, &registration);
     }
     bool attachTo() { return attached = table.attach(handle, &registration) == 1; }
@@ -44,12 +49,8 @@ public:
     }
 
 private:
-    static std::vector<HostedWindow*>& live() {
-        static std::vector<HostedWindow*> windows;
-        return windows;
-    }
     static void pumpClient(void* context) {
-        const auto& windows = live();
+        const auto& windows = liveWindows.get();
         if (std::find(windows.begin(), windows.end(), context) != windows.end())
             static_cast<HostedWindow*>(context)->client.paintPending();
     }
@@ -72,10 +73,14 @@ const RvHeadlessDisplay* HostedDisplay::lookUp() {
     return reinterpret_cast<RvHeadlessDisplayProc>(symbol)(kHeadlessDisplayVersion);
 }
 
-HostedDisplay& HostedDisplay::ofProcess() {
-    static HostedDisplay display(lookUp());
-    return display;
-}
+namespace {
+struct ProcessDisplay {
+    HostedDisplay display{HostedDisplay::lookUp()};
+};
+constinit Lasting<ProcessDisplay> processDisplay;
+} // namespace
+
+HostedDisplay& HostedDisplay::ofProcess() { return processDisplay->display; }
 
 bool HostedDisplay::vouchesFor(const void* handle) {
     return table && handle && table->isWindow(handle) == 1;

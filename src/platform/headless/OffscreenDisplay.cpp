@@ -1,10 +1,13 @@
 #include "platform/headless/OffscreenDisplay.h"
 
+#include "platform/Lasting.h"
+
 namespace platform::headless {
 
-OffscreenDisplay& offscreenDisplay() {
-    static OffscreenDisplay display;
-    return display;
-}
+namespace {
+constinit Lasting<OffscreenDisplay> moduleOffscreen;
+} // namespace
+
+OffscreenDisplay& offscreenDisplay() { return moduleOffscreen.get(); }
 
 } // namespace platform::headless

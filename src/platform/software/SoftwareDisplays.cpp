@@ -1,12 +1,15 @@
 #include "platform/software/Displays.h"
+#include "platform/Lasting.h"
 
 namespace platform::software {
 namespace {
 
-const std::vector<Display*>& chosen() {
-    static const std::vector<Display*> list = moduleDisplays();
-    return list;
-}
+struct Chosen {
+    const std::vector<Display*> list = moduleDisplays();
+};
+constinit Lasting<Chosen> chosenList;
+
+const std::vector<Display*>& chosen() { return chosenList->list; }
 
 } // namespace
 

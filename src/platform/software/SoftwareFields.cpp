@@ -1,5 +1,6 @@
 #include "platform/software/SoftwareFields.h"
 
+#include "platform/Lasting.h"
 #include "platform/software/Displays.h"
 #include "platform/software/SoftwareWindows.h"
 
@@ -23,10 +24,9 @@ struct Field {
     WindowObject* shownIn = nullptr; // the stand-in of the host window the open field shows in
 };
 
-std::vector<std::unique_ptr<Field>>& fields() {
-    static std::vector<std::unique_ptr<Field>> list;
-    return list;
-}
+constinit Lasting<std::vector<std::unique_ptr<Field>>> fieldList;
+
+std::vector<std::unique_ptr<Field>>& fields() { return fieldList.get(); }
 
 Window focusWindow = nullptr;
 // The handler chain's slot: whether the previous handler was kept for the open field.

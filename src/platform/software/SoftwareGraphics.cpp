@@ -1,5 +1,6 @@
 // Software surfaces with GDI's pixel rules.
 #include "platform/Graphics.h"
+#include "platform/Lasting.h"
 #include "platform/software/Displays.h"
 #include "platform/software/SoftwareObjects.h"
 #include "platform/software/SoftwareWindows.h"
@@ -13,10 +14,22 @@
 namespace platform {
 namespace {
 
-PenObject stockPen(kPenSolid, 1, 0, true);          // black pen
-BrushObject stockBrush(0xFFFFFF, true);             // white brush
-FontObject stockFont(true);                         // system font
-BitmapObject stockBitmap(1, 1, false, true);        // a memory surface's first bitmap
+// What a new surface draws with until others are selected.
+struct StockObjects {
+    PenObject pen{kPenSolid, 1, 0, true};   // black pen
+    BrushObject brush{0xFFFFFF, true};      // white brush
+    FontObject font{true};                  // system font
+    BitmapObject bitmap{1, 1, false, true}; // a memory surface's first bitmap
+};
+constinit Lasting<StockObjects> stock;
+
+StockObjects& selectStockObjects(SurfaceObject& s) {
+    StockObjects& objects = stock.get();
+    s.pen = &objects.pen;
+    s.brush = &objects.brush;
+    s.font = &objects.font;
+    return objects;
+}
 
 IRect intersect(IRect a, const IRect& b) {
     a.left = std::max(a.left, b.left);
@@ -137,9 +150,7 @@ Surface acquireWindowSurface(Window window) {
     s->map = window->map;
     s->target = window->pixels.get();
     window->surfaces.push_back(s);
-    s->pen = &stockPen;
-    s->brush = &stockBrush;
-    s->font = &stockFont;
+    selectStockObjects(*s);
     return s;
 }
 
@@ -157,11 +168,9 @@ Surface createMemorySurface(Window compatibleWith) {
     auto* s = new SurfaceObject;
     s->memory = true;
     if (windowIsLive(compatibleWith)) s->map = compatibleWith->map;
-    s->pen = &stockPen;
-    s->brush = &stockBrush;
-    s->font = &stockFont;
-    s->bitmap = &stockBitmap;
-    s->target = &stockBitmap;
+    BitmapObject& bitmap = selectStockObjects(*s).bitmap;
+    s->bitmap = &bitmap;
+    s->target = &bitmap;
     return s;
 }
 

@@ -6,6 +6,7 @@
 // Arial's metrics, from its bold file for weights from 600. Styles the files lack are drawn
 // synthetically.
 #include "platform/software/EmbeddedFonts.h"
+#include "platform/Lasting.h"
 #include "platform/software/SoftwareObjects.h"
 
 #include <ft2build.h>
@@ -46,10 +47,9 @@ struct FaceCache {
     }
 };
 
-FaceCache& cache() {
-    static FaceCache instance;
-    return instance;
-}
+constinit Lasting<FaceCache> faceCache;
+
+FaceCache& cache() { return faceCache.get(); }
 
 // The embedded face of that index, opened at its first use; a face without glyphs (null) when the
 // table lacks it or FreeType refuses it.

@@ -1,6 +1,7 @@
 // Windows of the renderer: the registry, the frame window class, geometry, cursors and paint.
 #include "platform/software/SoftwareWindows.h"
 
+#include "platform/Lasting.h"
 #include "platform/Module.h"
 #include "platform/software/Displays.h"
 #include "platform/software/SoftwareFields.h"
@@ -17,10 +18,9 @@
 namespace platform {
 namespace {
 
-std::vector<WindowObject*>& registry() {
-    static std::vector<WindowObject*> windows;
-    return windows;
-}
+constinit Lasting<std::vector<WindowObject*>> liveWindows;
+
+std::vector<WindowObject*>& registry() { return liveWindows.get(); }
 
 // The frame window class is shared by the frames of every instance, which may be made on
 // different threads: its use count and name change together under the lock.

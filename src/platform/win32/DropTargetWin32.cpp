@@ -1,4 +1,5 @@
 // The OLE drop target of a frame window: it counts the dragged items and passes the drag on.
+#include "platform/Lasting.h"
 #include "platform/Window.h"
 #include "platform/win32/Win32Common.h"
 #include "platform/win32/Win32Testing.h"
@@ -82,10 +83,9 @@ private:
     WindowEvents* events;
 };
 
-std::map<HWND, DropTarget*>& registered() {
-    static std::map<HWND, DropTarget*> targets;
-    return targets;
-}
+constinit Lasting<std::map<HWND, DropTarget*>> targets;
+
+std::map<HWND, DropTarget*>& registered() { return targets.get(); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // GDI, call for call; alpha blending and keyed copies through msimg32.dll looked up at run time.
 #include "platform/Graphics.h"
+#include "platform/Lasting.h"
 #include "platform/Module.h"
 #include "platform/win32/Win32Common.h"
 
@@ -285,10 +286,10 @@ std::atomic<int> libraryHolders{0};
 // A bitmap can be selected into one device context at a time, and the decoded skin's bitmaps are
 // shared by the editors of every instance, which may draw on different threads: selecting,
 // drawing and deselecting is one step for the whole process.
-std::mutex& selectionLock() {
-    static std::mutex lock;
-    return lock;
-}
+// (The locks live as the module's other shared objects do: a mutex of this runtime has a
+// destructor, and a host may draw or close an editor after the module's static destruction.)
+constinit Lasting<std::mutex> bitmapSelectionLock;
+std::mutex& selectionLock() { return bitmapSelectionLock.get(); }
 
 // Selects the bitmap into a memory surface compatible with `target` for one call.
 class BitmapSource {
@@ -352,10 +353,8 @@ static HBITMAP keyMask(HDC sourceDc, Object bitmap, int w, int h, int sx, int sy
 
 // Frames of different threads load and free the library; the count and the functions change
 // together.
-static std::mutex& libraryLock() {
-    static std::mutex lock;
-    return lock;
-}
+static constinit Lasting<std::mutex> imageLibraryLock;
+static std::mutex& libraryLock() { return imageLibraryLock.get(); }
 
 void* loadImageLibrary() {
     std::lock_guard<std::mutex> guard(libraryLock());

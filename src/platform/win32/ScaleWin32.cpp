@@ -2,6 +2,7 @@
 // the system's factor for a window's screen. The process's DPI awareness is never touched: a host
 // that is not DPI-aware gets 96 dots per inch from the calls below (factor 1) and Windows
 // stretches its windows, ours among them.
+#include "platform/Lasting.h"
 #include "platform/Window.h"
 #include "platform/win32/Win32Common.h"
 #include "scale/ScaleFactor.h"
@@ -23,10 +24,9 @@ struct Factors {
     std::atomic<bool> any{false}; // while none is there, no drawing call looks further
 };
 
-Factors& factors() {
-    static Factors instance;
-    return instance;
-}
+constinit Lasting<Factors> scaled;
+
+Factors& factors() { return scaled.get(); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // The frame window class and procedure, the host window walk, cursors and OLE.
+#include "platform/Lasting.h"
 #include "platform/Window.h"
 #include "platform/Input.h"
 #include "platform/win32/Win32Common.h"
@@ -18,8 +19,9 @@ using namespace win32;
 namespace {
 
 // The frame window class is shared by the frames of every instance, which may be made on
-// different threads: its use count, registration and name change together under the lock.
-std::mutex classLock;
+// different threads: its use count, registration and name change together under the lock (which
+// a host may still need after the module's static destruction, see Lasting.h).
+constinit Lasting<std::mutex> classLock;
 char className[32] = "";
 std::atomic<int> classUseCount{0};
 std::atomic<bool> swappedButtons{false};
@@ -84,7 +86,7 @@ LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 void acquireFrameWindowClass() {
-    std::lock_guard<std::mutex> guard(classLock);
+    std::lock_guard<std::mutex> guard(classLock.get());
     if (classUseCount++ > 0) return;
     std::snprintf(className, sizeof className, "Plugin%0*" PRIXPTR, int(2 * sizeof(void*)),
                   reinterpret_cast<uintptr_t>(instance()));
@@ -101,7 +103,7 @@ void acquireFrameWindowClass() {
 }
 
 void releaseFrameWindowClass() {
-    std::lock_guard<std::mutex> guard(classLock);
+    std::lock_guard<std::mutex> guard(classLock.get());
     if (classUseCount <= 0) return;
     if (--classUseCount == 0) UnregisterClassA(className, instance());
 }

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Display.h"
 
+#include "platform/Lasting.h"
 #include "platform/x11/X11Connect.h"
 #include "platform/x11/X11Keymap.h"
 #include "platform/x11/X11Resources.h"
@@ -86,10 +87,9 @@ struct Entry final : PointerQueue::Receiver {
     void focusLost() override;
 };
 
-std::vector<std::unique_ptr<Entry>>& entries() {
-    static std::vector<std::unique_ptr<Entry>> list;
-    return list;
-}
+constinit Lasting<std::vector<std::unique_ptr<Entry>>> entryList;
+
+std::vector<std::unique_ptr<Entry>>& entries() { return entryList.get(); }
 Entry* pointerEntry = nullptr; // the editor the last press went to
 // Editors attached now. Atomic: the clock asks it, and an effect may be made (its editor reads
 // the clock) on another thread than the one an open editor uses.
@@ -275,9 +275,10 @@ uint32_t shownWindow(const void* handle) {
     return e && e->window->usable() ? e->window->childWindow() : 0;
 }
 
-software::Display& display() {
-    static X11Display instance;
-    return instance;
-}
+namespace {
+constinit Lasting<X11Display> moduleDisplay;
+} // namespace
+
+software::Display& display() { return moduleDisplay.get(); }
 
 } // namespace platform::x11
