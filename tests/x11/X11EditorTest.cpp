@@ -167,6 +167,8 @@ TEST_F(X11Editor, NoDisplayOrADeadOneGetsNoEditorOnScreenQuickly) {
 // window at the opening; the editor gets it at an idle once the server has answered, whole, and no
 // idle waits for the server meanwhile.
 TEST_F(X11Editor, AServerSlowToAnswerGetsTheEditorOnceItAnswers) {
+    // Bytes flow from 1500 ms after this point: no window can come before.
+    const auto made = std::chrono::steady_clock::now();
     StallingServer slow(1500);
     ASSERT_FALSE(slow.display().empty());
     ScopedEnvironment variable("DISPLAY", slow.display().c_str());
@@ -182,7 +184,11 @@ TEST_F(X11Editor, AServerSlowToAnswerGetsTheEditorOnceItAnswers) {
         usleep(20000);
     }
     ASSERT_NE(child(), 0u) << "the editor never came on screen";
-    EXPECT_GT(idles, 20) << "the window came before the server answered";
+    // Idle came again and again before the window (a slower machine makes fewer idles in the
+    // same time, so the time is what tells that the window waited for the answer).
+    EXPECT_GT(idles, 1) << "the window came with the first idle";
+    EXPECT_GE(std::chrono::steady_clock::now() - made, std::chrono::milliseconds(1500))
+        << "the window came before the server answered";
     EXPECT_LT(longest, std::chrono::milliseconds(400)) << "an idle waited for the server";
     const std::vector<uint32_t> late = settledPicture();
     plugin.close();
