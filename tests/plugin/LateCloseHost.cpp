@@ -62,7 +62,7 @@ struct LateHost {
 LateHost host; // made before main, so destroyed after everything the modules made at run time
 
 void* load(const char* path) {
-    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL); // never closed: the host exits
+    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL); // closed only after a scan
     if (!module) fail(dlerror());
     return module;
 }
