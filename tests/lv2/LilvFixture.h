@@ -26,7 +26,7 @@ using UridMap = vuhost::Lv2UridMap;
 using Node = std::unique_ptr<LilvNode, void (*)(LilvNode*)>;
 Node uriNode(LilvWorld* world, const char* uri);
 
-// The world with only the bundle from the build tree (and the LV2 specifications) loaded.
+// The world with only the bundle from the build tree (and the LV2 vocabularies) loaded.
 class Bundle {
 public:
     Bundle();

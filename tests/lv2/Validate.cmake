@@ -1,5 +1,5 @@
-# Validates a bundle's Turtle against the installed LV2 specifications, with lv2_validate and
-# with sord_validate given the same specification files; either one reporting anything fails.
+# Validates a bundle's Turtle against the installed LV2 vocabularies, with lv2_validate and
+# with sord_validate given the same vocabulary files; either one reporting anything fails.
 #   cmake -DBUNDLE=.../RV47T.lv2 -P Validate.cmake
 cmake_minimum_required(VERSION 3.25)
 file(GLOB turtle ${BUNDLE}/*.ttl)
@@ -13,7 +13,7 @@ string(REGEX REPLACE "Found 0 errors among [0-9]+ files \\(checked [0-9]+ restri
 if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
   message(FATAL_ERROR "lv2_validate reports (exit ${rc}):\n${out}${err}")
 endif()
-# The same specification files lv2_validate gives sord_validate, but none of its skipping.
+# The same vocabulary files lv2_validate gives sord_validate, but none of its skipping.
 file(READ /usr/bin/lv2_validate script)
 string(REGEX MATCHALL "\\$LV2DIR/[^\"]*\\.ttl" specs "${script}")
 list(TRANSFORM specs REPLACE "^\\$LV2DIR" "/usr/lib/lv2")
