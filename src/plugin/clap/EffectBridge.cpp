@@ -128,9 +128,7 @@ bool EffectBridge::editorOpen() const {
 }
 
 bool EffectBridge::setEditorScale(double factor) {
-    const bool taken = effect_->setEditorScale(factor);
-    if (taken) hostScale_ = factor;
-    return taken;
+    return effect_->setEditorScale(factor);
 }
 
 AEffGUIEditor* EffectBridge::gui() const {

@@ -61,9 +61,8 @@ public:
     void pumpEditorEvents();
     bool editorOpen() const;
     // The host's scale factor for the editor (CLAP's set_scale), open or not: the editor's scale
-    // entry takes it (a factor it cannot draw at is refused: false). hostScale is the last taken.
+    // entry takes it (a factor it cannot draw at is refused: false).
     bool setEditorScale(double factor);
-    double hostScale() const { return hostScale_; }
     // The editor's size: as it is while open, as it will open otherwise.
     void editorSize(int32_t& width, int32_t& height) const;
 
@@ -78,7 +77,6 @@ private:
 
     std::unique_ptr<OrvaneVUMeter> effect_;
     bool editorOpen_ = false;
-    double hostScale_ = 0.0; // 0 until the host gives one
 };
 
 } // namespace clap
